@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/LfoState.h"
+#include "engine/ValueSmoother.h"
+#include "framework/AudioParameterFloatVantrel.h"
+#include "framework/AudioProcessorVantrel.h"
+
+struct ButterworthCascade;
+struct GrungeLadder;
+struct PeakingBiquad;
+
+/**
+    The plug-in's processor: a highpass and a lowpass stage in series, in the "Butterworth" or "Grunge Ladder"
+    character, moved by two LFOs, the ten-step sequencer ("Frequencer") and four glides.
+
+    The block driver of juce::AudioProcessorVantrel calls updateControls() (ControlUpdate.cpp) when an update is due
+    and processSample() (FilterChain.cpp) for every sample. The 55 parameters are created in ParameterTable.cpp.
+*/
+class MainAudioProcessor : public juce::AudioProcessorVantrel
+{
+public:
+    MainAudioProcessor();
+    ~MainAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** The control update: host position, oscillators, sequencer, glides and filter set-up. Audio thread. */
+    void updateControls() override;
+    /** Watches the four main parameters, then runs the filter chain of the chosen character. Audio thread. */
+    StereoSample processSample (StereoSample input) override;
+
+    //==============================================================================
+    /** Whether the oscillator's sync type shows the length knob (sync-type index 3 "Tempo" or 4). Any thread. */
+    bool isLfoTempoSynced (int lfoIndex) const;
+    /** Sets the oscillator's phases and random-walk value to 0. Audio thread. */
+    void resetLfoPhase (int lfoIndex);
+    /** Locks both oscillators to the host's song position (shapes 6 and 7). Audio thread. */
+    void syncLfosToHost (float sampleRate, float lengthFactor);
+    /** Configures oscillator lfoIndex from its speed and shape parameters. Audio thread. */
+    void configureLfo (int lfoIndex, float sampleRate, float speedMultiplier, float tempoHz);
+
+    /** Test hook: seeds both oscillators' random engines deterministically. The product never calls it. */
+    void seedRandomEnginesForTesting (unsigned int seed);
+
+    //==============================================================================
+    static constexpr int numLfos = 2;
+    static constexpr int numSteps = 10;
+
+    juce::AudioParameterFloatVantrel* hpFreqParam = nullptr;
+    juce::AudioParameterFloatVantrel* hpResoParam = nullptr;
+    juce::AudioParameterFloatVantrel* hpModeParam = nullptr;
+    juce::AudioParameterFloatVantrel* lpFreqParam = nullptr;
+    juce::AudioParameterFloatVantrel* lpResoParam = nullptr;
+    juce::AudioParameterFloatVantrel* lpModeParam = nullptr;
+    juce::AudioParameterBool* linkParam = nullptr;
+    juce::AudioParameterFloatVantrel* inertiaParam = nullptr;
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoSpeedParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoSyncLengthParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoPhaseParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoShapeParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoCurveParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoSyncTypeParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoToHpFreqParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoToLpFreqParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoToHpResoParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoToLpResoParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numLfos> lfoToLfoParam {};
+    juce::AudioParameterFloatVantrel* filterModeParam = nullptr;
+    juce::AudioParameterFloatVantrel* seqOffsetParam = nullptr;
+    juce::AudioParameterFloatVantrel* seqUnitParam = nullptr;
+    std::array<juce::AudioParameterFloatVantrel*, numSteps> seqHpParam {};
+    std::array<juce::AudioParameterFloatVantrel*, numSteps> seqLpParam {};
+    juce::AudioParameterFloatVantrel* randomHpAmountParam = nullptr;
+    juce::AudioParameterFloatVantrel* randomLpAmountParam = nullptr;
+
+    std::unique_ptr<ButterworthCascade> hpButterworth, lpButterworth;
+    std::unique_ptr<GrungeLadder> hpLadder, lpLadder;
+    std::unique_ptr<PeakingBiquad> hpPeak, lpPeak;
+
+    std::array<LfoState, numLfos> lfo;
+    std::vector<float> syncLengthBeats;
+    std::vector<std::string> syncLengthNames;
+    float linkOffset = -100.0f;
+    std::array<std::atomic<bool>, numSteps> stepOn {};
+    ValueSmoother hpFreqRamp, lpFreqRamp, hpResoRamp, lpResoRamp;
+    std::array<float, numLfos> wobblePhase {};
+    int hpStages = 0;
+    int lpStages = 0;
+    float hpResoBandwidth = 1.0f;
+    float lpResoBandwidth = 1.0f;
+    std::array<float, numLfos> wobbleRate {};
+    std::array<float, numLfos> wobbleDepth {};
+    float logFreqRange = 0.0f;
+    float logFreqMin = 0.0f;
+    float hpResoGain = 0.0f;
+    float lpResoGain = 0.0f;
+    std::array<std::atomic<bool>, numLfos> lfoResetRequested {};
+    std::array<std::atomic<float>, numLfos> lfoDisplayValue {};
+
+private:
+    static BusesProperties makeBuses();
+
+    /** Creates and registers the 55 parameters in host order (ParameterTable.cpp). */
+    void createParameters();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAudioProcessor)
+};

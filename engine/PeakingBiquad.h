@@ -1,0 +1,6 @@
+#pragma once
+
+// Placeholder until the filter lands.
+struct PeakingBiquad
+{
+};

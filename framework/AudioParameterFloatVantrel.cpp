@@ -1,0 +1,99 @@
+#include "framework/AudioParameterFloatVantrel.h"
+
+#include <cmath>
+
+namespace juce
+{
+
+namespace
+{
+    const char* defaultUnitForKind (int kind) noexcept
+    {
+        switch (kind)
+        {
+            case percent:       return "%";
+            case gain10Db:
+            case gain18Db:      return "dB";
+            case frequency:     return "Hz";
+            case octaves:       return "oct";
+            case ratio:         return ":1";
+            default:            return "";
+        }
+    }
+} // namespace
+
+AudioParameterFloatAttributes AudioParameterFloatVantrel::makeAttributes (AudioParameterFloatVantrel* self)
+{
+    return AudioParameterFloatAttributes().withStringFromValueFunction ([self] (float value, int)
+    {
+        return String::fromUTF8 (self->getTextForValue (value).c_str());
+    });
+}
+
+float AudioParameterFloatVantrel::choiceDefault (int defaultIndex, int steps) noexcept
+{
+    return steps > 1 ? (float) defaultIndex / (float) (steps - 1) : 0.0f;
+}
+
+AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, String displayName, float minimum, float maximum,
+                                                        float defaultValue, int parameterKind, std::string unitText)
+    : AudioParameterFloat (ParameterID { parameterID, 0 }, displayName, NormalisableRange<float> (0.0f, 1.0f),
+                           defaultValue, makeAttributes (this))
+{
+    kind = parameterKind;
+    minValue = minimum;
+    maxValue = maximum;
+
+    setUnit (unitText.empty() ? std::string (defaultUnitForKind (kind)) : unitText);
+
+    static_cast<AudioProcessorParameter*> (this)->setValue (defaultValue);
+    sendValueChangedMessageToListeners (get());
+    normalisedDefault = defaultValue;
+}
+
+AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, String displayName, float minimum, float maximum,
+                                                        int defaultIndex, std::vector<std::string> names, int steps)
+    : AudioParameterFloat (ParameterID { parameterID, 0 }, displayName, NormalisableRange<float> (0.0f, 1.0f),
+                           choiceDefault (defaultIndex, steps), makeAttributes (this))
+{
+    kind = choice;
+    minValue = minimum;
+    maxValue = maximum;
+    numSteps = steps;
+    choiceNames = std::move (names);
+
+    const float defaultValue = choiceDefault (defaultIndex, steps);
+    static_cast<AudioProcessorParameter*> (this)->setValue (defaultValue);
+    sendValueChangedMessageToListeners (get());
+    normalisedDefault = defaultValue;
+}
+
+AudioParameterFloatVantrel::~AudioParameterFloatVantrel() = default;
+
+int AudioParameterFloatVantrel::getChoiceIndexForValue (float v) const noexcept
+{
+    if (kind != choice || numSteps < 2)
+        return 0;
+    return (int) std::roundf ((float) (numSteps - 1) * v);
+}
+
+int AudioParameterFloatVantrel::getChoiceIndex() const noexcept
+{
+    return getChoiceIndexForValue (get());
+}
+
+bool AudioParameterFloatVantrel::hasChanged() noexcept
+{
+    const float current = get();
+    if (exactlyEqual (current, lastCheckedValue))
+        return false;
+    lastCheckedValue = current;
+    return true;
+}
+
+void AudioParameterFloatVantrel::setUnit (const std::string& newUnit)
+{
+    unit = String::fromUTF8 (newUnit.data(), (int) newUnit.size());
+}
+
+} // namespace juce

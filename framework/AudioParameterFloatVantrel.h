@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/ParameterKind.h"
+
+namespace juce
+{
+
+/**
+    The parameter object of the plug-in: a JUCE float parameter whose host value is the normalised value 0..1,
+    with a display kind, a display range, a unit, and for a choice parameter its names and step count.
+
+    The host and the editor show getTextForValue(); the engine reads the normalised value with get() and maps it
+    with its own formulas. A choice index i of a parameter with N steps is stored as the value i / (N - 1).
+*/
+class AudioParameterFloatVantrel : public AudioParameterFloat
+{
+public:
+    /** A continuous parameter. An empty unit takes the kind's default unit. */
+    AudioParameterFloatVantrel (String parameterID, String name, float minValue, float maxValue,
+                                float normalisedDefault, int kind, std::string unit);
+
+    /** A choice parameter (kind `choice`): the default index becomes defaultIndex / (numSteps - 1). */
+    AudioParameterFloatVantrel (String parameterID, String name, float minValue, float maxValue,
+                                int defaultIndex, std::vector<std::string> choiceNames, int numSteps);
+
+    ~AudioParameterFloatVantrel() override;
+
+    /** The choice index of the current value; 0 unless this is a choice with at least two steps. */
+    int getChoiceIndex() const noexcept;
+    /** round((numSteps - 1) * v), halves away from zero; 0 unless this is a choice with at least two steps. */
+    int getChoiceIndexForValue (float v) const noexcept;
+
+    /** Whether the value moved since the last call; the first call answers true. Audio thread only. */
+    bool hasChanged() noexcept;
+
+    void setUnit (const std::string& newUnit);
+    int getNumSteps() const noexcept { return numSteps; }
+    std::vector<std::string> getChoiceNames() const { return choiceNames; }
+    float getNormalisedDefault() const noexcept { return normalisedDefault; }
+
+    /** The display text of the normalised value v, by kind; at most 49 bytes of UTF-8. */
+    std::string getTextForValue (float v) const;
+    /** A number of seconds in words: the largest unit that fits, with its whole count ("4 sec", "2 hours"). */
+    std::string durationToText (double seconds) const;
+
+    //==============================================================================
+    int kind = 0;
+    float normalisedDefault = 0.0f;
+    float lastCheckedValue = -1e20f;
+    int numSteps = 0;
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    std::vector<std::string> choiceNames;
+    String unit;
+
+private:
+    static AudioParameterFloatAttributes makeAttributes (AudioParameterFloatVantrel* self);
+    static float choiceDefault (int defaultIndex, int numSteps) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioParameterFloatVantrel)
+};
+
+} // namespace juce

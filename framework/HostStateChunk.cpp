@@ -1,0 +1,113 @@
+// The host state chunk of AudioProcessorVantrel: one XML "settings" element in JUCE's binary XML format.
+//
+// Attributes, in this order: one per parameter ID in registration order ("%.4f" of the normalised value), then
+// the settings map in ascending key order: the six descriptive keys (date_modified, daw, plugin, pluginversion,
+// samplerate, username) and any attribute kept from the last load.
+
+#include "framework/AudioProcessorVantrel.h"
+#include "platform/Platform.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace juce
+{
+
+namespace
+{
+    /** "%.4f" of a value, always with a decimal point whatever the host's locale. */
+    String formatValue (double value)
+    {
+        char text[64] = {};
+        const auto result = std::to_chars (text, text + sizeof (text) - 1, value, std::chars_format::fixed, 4);
+        *result.ptr = 0;
+        return String (text);
+    }
+} // namespace
+
+std::string AudioProcessorVantrel::dawFromHostPath (const String& path)
+{
+    const std::string text = path.replace ("\\", "/").toStdString();
+
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        const size_t slash = text.find ('/', start);
+        if (slash == std::string::npos)
+        {
+            pieces.push_back (text.substr (start));
+            break;
+        }
+        pieces.push_back (text.substr (start, slash - start));
+        start = slash + 1;
+    }
+
+    const int n = (int) pieces.size();
+    const int first = std::max (std::min (n / 2, n - 1), 1);
+
+    std::string daw;
+    for (int i = first; i < n; ++i)
+    {
+        if (i > first)
+            daw += '/';
+        daw += pieces[(size_t) i];
+    }
+    return daw;
+}
+
+void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
+{
+    XmlElement element ("settings");
+
+    setSetting ("plugin", "Vantrel Halcyra Filter");
+    setSetting ("pluginversion", String (pluginVersionNumber));
+    setSetting ("date_modified", String (vantrel::platform::utcTimestamp()));
+    setSetting ("daw", String::fromUTF8 (dawFromHostPath (String::fromUTF8 (vantrel::platform::hostExecutablePath().c_str())).c_str()));
+    setSetting ("samplerate", String ((long long) getSampleRate()));
+    setSetting ("username", String::fromUTF8 (vantrel::platform::currentUserName().c_str()));
+
+    for (auto* parameter : getParameters())
+    {
+        if (auto* withID = dynamic_cast<AudioProcessorParameterWithID*> (parameter))
+        {
+            element.setAttribute (withID->paramID, formatValue ((double) parameter->getValue()));
+            settings.erase (withID->paramID);
+        }
+    }
+
+    for (const auto& [key, value] : settings)
+        element.setAttribute (key, value);
+
+    copyXmlToBinary (element, destData);
+}
+
+void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto element = getXmlFromBinary (data, sizeInBytes); element != nullptr && element->hasTagName ("settings"))
+    {
+        for (auto* parameter : getParameters())
+        {
+            if (auto* withID = dynamic_cast<AudioProcessorParameterWithID*> (parameter))
+            {
+                const double read = element->getDoubleAttribute (withID->paramID, (double) parameter->getValue());
+                const double narrowed = (double) (float) read;
+                const double clamped = std::isnan (narrowed) ? 0.0 : std::min (1.0, std::max (0.0, narrowed));
+                parameter->setValue ((float) clamped);
+            }
+        }
+
+        settings.clear();
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+        {
+            const auto name = element->getAttributeName (i);
+            const auto value = element->getAttributeValue (i);
+            if (name.isNotEmpty() && value.isNotEmpty())
+                setSetting (name, value);
+        }
+    }
+
+    requestUpdate();
+}
+
+} // namespace juce

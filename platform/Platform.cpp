@@ -1,0 +1,49 @@
+#include "platform/Platform.h"
+
+#include <ctime>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+namespace vantrel::platform
+{
+
+std::string currentUserName()
+{
+    const long suggested = sysconf (_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer ((size_t) (suggested > 0 ? suggested : 16384));
+    passwd entry {};
+    passwd* result = nullptr;
+
+    if (getpwuid_r (geteuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || result == nullptr
+        || result->pw_name == nullptr)
+        return {};
+
+    return result->pw_name;
+}
+
+std::string hostExecutablePath()
+{
+    return juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName().toStdString();
+}
+
+std::string utcTimestamp (long long secondsSinceEpoch)
+{
+    const std::time_t t = (std::time_t) secondsSinceEpoch;
+    std::tm utc {};
+    if (gmtime_r (&t, &utc) == nullptr)
+        return {};
+
+    char text[30] = {};
+    std::strftime (text, sizeof (text), "%FT%TZ", &utc);
+    return text;
+}
+
+std::string utcTimestamp()
+{
+    return utcTimestamp ((long long) std::time (nullptr));
+}
+
+} // namespace vantrel::platform

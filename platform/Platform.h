@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+/**
+    The few things the state chunk asks of the operating system: who runs the host, which program the host is,
+    and what time it is in UTC.
+*/
+namespace vantrel::platform
+{
+
+/** The name of the account the host runs under (the effective user's passwd entry), UTF-8; empty when none. */
+std::string currentUserName();
+
+/** The full path of the host process's executable; empty when it cannot be found. */
+std::string hostExecutablePath();
+
+/** The current time in UTC as "%FT%TZ", for example "2026-12-17T07:04:36Z". */
+std::string utcTimestamp();
+
+/** The same format for a given time in seconds since 1970 (UTC). */
+std::string utcTimestamp (long long secondsSinceEpoch);
+
+} // namespace vantrel::platform

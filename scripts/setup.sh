@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Installs the build dependencies from Debian's archive and fetches JUCE 8.0.6 as Debian's trixie source package.
+# Usage: scripts/setup.sh [--i386]
+#   --i386   also install the multiarch packages for the 32-bit x86 build
+# The JUCE tree lands in .cache/juce (ignored by git) and is reused when present.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+cache="$here/.cache"
+juce_dir="$cache/juce"
+juce_orig_sha256=4126ec8066866a1ccbc9cdd2beac712fd51e55ac7f24d8fdc45077b187a358ef
+want_i386=0
+for arg in "$@"; do
+    case "$arg" in
+        --i386) want_i386=1 ;;
+        *) echo "usage: $0 [--i386]" >&2; exit 2 ;;
+    esac
+done
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+packages=(build-essential cmake ninja-build ccache pkg-config dpkg-dev xz-utils ca-certificates
+          libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
+          libxext-dev libxcomposite-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
+          libgtest-dev libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
+          clang libclang-rt-14-dev debian-archive-keyring)
+i386_packages=(gcc-multilib g++-multilib qemu-user libfreetype-dev:i386 libfontconfig1-dev:i386 libpng-dev:i386
+               libjpeg-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libx11-6:i386 libxext6:i386 libxrandr2:i386
+               libxinerama1:i386 libxcursor1:i386 libxcomposite1:i386 libxrender1:i386 libstdc++6:i386)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+if [ "$want_i386" -eq 1 ]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || "${sudo_cmd[@]}" dpkg --add-architecture i386
+    for p in "${i386_packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+fi
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f "$juce_dir/CMakeLists.txt" ] && [ -f "$juce_dir/.vantrel-verified" ]; then
+    echo "setup: JUCE already in $juce_dir"
+    exit 0
+fi
+
+# A private apt state that only knows trixie's sources, so the machine's own apt setup is left untouched.
+# The mirror is the one this machine already uses for Debian.
+mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Codename: bookworm' 2>/dev/null | head -n 1)
+if [ -z "$mirror" ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Codename: bookworm' | head -n 1)
+fi
+[ -n "$mirror" ] || { echo "setup: cannot find the Debian mirror in the apt configuration" >&2; exit 1; }
+
+apt_state="$cache/apt"
+rm -rf "$apt_state"
+mkdir -p "$apt_state/lists/partial" "$apt_state/cache/archives/partial" "$apt_state/sources.list.d"
+echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" > "$apt_state/sources.list"
+apt_opts=(-o "Dir::Etc::SourceList=$apt_state/sources.list"
+          -o "Dir::Etc::SourceParts=$apt_state/sources.list.d"
+          -o "Dir::State::Lists=$apt_state/lists"
+          -o "Dir::Cache=$apt_state/cache")
+[ "$(id -u)" -eq 0 ] && apt_opts+=(-o "APT::Sandbox::User=root")
+
+apt-get "${apt_opts[@]}" update -qq
+work="$cache/juce-src"
+rm -rf "$work"
+mkdir -p "$work"
+(cd "$work" && apt-get "${apt_opts[@]}" source -qq --only-source juce/trixie)
+
+orig=$(ls "$work"/juce_8.0.6*.orig.tar.xz 2>/dev/null | head -n 1)
+[ -n "$orig" ] || { echo "setup: trixie's juce is not 8.0.6" >&2; exit 1; }
+echo "$juce_orig_sha256  $orig" | sha256sum -c --quiet - || { echo "setup: JUCE tarball checksum mismatch" >&2; exit 1; }
+
+tree=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'juce-*' | head -n 1)
+[ -n "$tree" ] && [ -f "$tree/CMakeLists.txt" ] || { echo "setup: unpacked JUCE tree not found" >&2; exit 1; }
+rm -rf "$juce_dir"
+mv "$tree" "$juce_dir"
+rm -rf "$work" "$apt_state"
+touch "$juce_dir/.vantrel-verified"
+echo "setup: JUCE 8.0.6 ready in $juce_dir"
