@@ -1,0 +1,105 @@
+#include "RealtimeGuard.h"
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <new>
+
+extern "C"
+{
+int __pthread_mutex_lock (pthread_mutex_t*);
+int __pthread_mutex_trylock (pthread_mutex_t*);
+int __pthread_rwlock_rdlock (pthread_rwlock_t*);
+int __pthread_rwlock_wrlock (pthread_rwlock_t*);
+}
+
+namespace
+{
+    thread_local bool counting = false;
+    thread_local int allocationCount = 0;
+    thread_local int lockCount = 0;
+
+    void* allocate (std::size_t size)
+    {
+        if (counting)
+            ++allocationCount;
+        if (void* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+        throw std::bad_alloc();
+    }
+
+    void countLock() noexcept
+    {
+        if (counting)
+            ++lockCount;
+    }
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (counting)
+        ++allocationCount;
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    if (counting)
+        ++allocationCount;
+    const auto a = (std::size_t) alignment;
+    if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+extern "C"
+{
+int pthread_mutex_lock (pthread_mutex_t* m)
+{
+    countLock();
+    return __pthread_mutex_lock (m);
+}
+
+int pthread_mutex_trylock (pthread_mutex_t* m)
+{
+    countLock();
+    return __pthread_mutex_trylock (m);
+}
+
+int pthread_rwlock_rdlock (pthread_rwlock_t* l)
+{
+    countLock();
+    return __pthread_rwlock_rdlock (l);
+}
+
+int pthread_rwlock_wrlock (pthread_rwlock_t* l)
+{
+    countLock();
+    return __pthread_rwlock_wrlock (l);
+}
+}
+
+RealtimeGuard::RealtimeGuard()
+    : allocationsAtStart (allocationCount), locksAtStart (lockCount)
+{
+    counting = true;
+}
+
+RealtimeGuard::~RealtimeGuard()
+{
+    counting = false;
+}
+
+int RealtimeGuard::allocations() const { return allocationCount - allocationsAtStart; }
+int RealtimeGuard::locks() const { return lockCount - locksAtStart; }

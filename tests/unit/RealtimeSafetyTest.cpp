@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "EngineFixture.h"
+#include "EngineSettings.h"
+#include "RealtimeGuard.h"
+
+TEST (RealtimeGuard, SeesAllocationsAndLocks)
+{
+    std::mutex mutex;
+    juce::CriticalSection section;
+    RealtimeGuard guard;
+    auto* p = new int (1);
+    delete p;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+    }
+    {
+        const juce::ScopedLock lock (section);
+    }
+    EXPECT_EQ (guard.allocations(), 1);
+    EXPECT_EQ (guard.locks(), 2);
+}
+
+using RealtimeSafety = EngineFixture;
+
+TEST_F (RealtimeSafety, ProcessBlockAndUpdateAllocateNothingAndTakeNoLock)
+{
+    EngineSettings::applyWorst (processor);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    auto fill = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+    };
+
+    double ppq = 1.0;
+    fill();
+    processor.processBlock (buffer, midi); // the first block outside the guard
+
+    for (int filterMode : { 0, 1 })
+    for (int shape : { 0, 6, 7 }) // the host-locked shapes read the play head themselves
+    {
+        EngineSettings::setChoice (processor.filterModeParam, filterMode);
+        EngineSettings::setChoice (processor.lfoShapeParam[0], shape);
+        for (int block = 0; block < 5; ++block)
+        {
+            ppq += 512.0 / 48000.0 * 2.0;
+            playHead.setTransport (120.0, ppq);
+            fill();
+
+            RealtimeGuard guard;
+            processor.processBlock (buffer, midi);
+            processor.updateControls();
+            EXPECT_EQ (guard.allocations(), 0) << "filter mode " << filterMode << " shape " << shape;
+            EXPECT_EQ (guard.locks(), 0) << "filter mode " << filterMode << " shape " << shape;
+        }
+    }
+    EXPECT_TRUE (processor.updateRequested.load()); // the update really ran every sample
+}
