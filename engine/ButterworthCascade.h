@@ -3,4 +3,5 @@
 // Placeholder until the filter lands.
 struct ButterworthCascade
 {
+    void setup (double, double, unsigned, bool) noexcept {}
 };

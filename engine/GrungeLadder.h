@@ -3,4 +3,5 @@
 // Placeholder until the filter lands.
 struct GrungeLadder
 {
+    void setup (double, double, unsigned, bool, double) noexcept {}
 };

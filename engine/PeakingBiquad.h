@@ -3,4 +3,5 @@
 // Placeholder until the filter lands.
 struct PeakingBiquad
 {
+    void updateCoefficients (double, double, double) noexcept {}
 };
