@@ -316,6 +316,7 @@ TEST_F (ControlUpdate, RequestsItselfOnlyWhileSomethingMoves)
 
 TEST_F (ControlUpdate, ResetRequestZeroesOneOscillator)
 {
+    update(); // sets the increments
     for (auto& oscillator : processor.lfo)
         oscillator.phase = oscillator.phase2 = oscillator.phase3 = 0.4f;
     processor.lfoResetRequested[1].store (true);

@@ -19,11 +19,11 @@ protected:
 
     ~EngineFixture() override { processor.setPlayHead (nullptr); }
 
-    static void set (juce::AudioParameterFloatVantrel* parameter, float value) { parameter->setValue (value); }
+    static void set (juce::AudioParameterFloatVantrel* parameter, float value) { static_cast<juce::AudioProcessorParameter*> (parameter)->setValue (value); }
 
     static void setChoice (juce::AudioParameterFloatVantrel* parameter, int index)
     {
-        parameter->setValue ((float) index / (float) (parameter->getNumSteps() - 1));
+        static_cast<juce::AudioProcessorParameter*> (parameter)->setValue ((float) index / (float) (parameter->getNumSteps() - 1));
     }
 
     /** Runs updates until one no longer requests the next (at most `limit`); returns how many ran. */

@@ -5,17 +5,22 @@
 /** Parameter settings shared by the real-time tests and the benchmarks. */
 namespace EngineSettings
 {
+    inline void set (juce::AudioParameterFloatVantrel* parameter, float value)
+    {
+        static_cast<juce::AudioProcessorParameter*> (parameter)->setValue (value);
+    }
+
     inline void setChoice (juce::AudioParameterFloatVantrel* parameter, int index)
     {
-        parameter->setValue ((float) index / (float) (parameter->getNumSteps() - 1));
+        static_cast<juce::AudioProcessorParameter*> (parameter)->setValue ((float) index / (float) (parameter->getNumSteps() - 1));
     }
 
     /** One LFO on the lowpass cut-off at 24 dB/oct. */
     inline void applyTypical (MainAudioProcessor& p)
     {
         setChoice (p.lpModeParam, 3);
-        p.lpFreqParam->setValue (0.6f);
-        p.lfoToLpFreqParam[0]->setValue (0.7f);
+        set (p.lpFreqParam, 0.6f);
+        set (p.lfoToLpFreqParam[0], 0.7f);
     }
 
     /** Everything moves: both LFOs on all four targets and on each other, the sequencer active, 48 dB/oct on
@@ -24,19 +29,19 @@ namespace EngineSettings
     {
         setChoice (p.hpModeParam, 4);
         setChoice (p.lpModeParam, 4);
-        p.hpFreqParam->setValue (0.2f);
-        p.lpFreqParam->setValue (0.7f);
-        p.hpResoParam->setValue (0.6f);
-        p.lpResoParam->setValue (0.7f);
+        set (p.hpFreqParam, 0.2f);
+        set (p.lpFreqParam, 0.7f);
+        set (p.hpResoParam, 0.6f);
+        set (p.lpResoParam, 0.7f);
 
         for (int i = 0; i < MainAudioProcessor::numLfos; ++i)
         {
             const auto n = (size_t) i;
-            p.lfoSpeedParam[n]->setValue (0.6f + 0.1f * (float) i);
-            p.lfoCurveParam[n]->setValue (0.3f);
+            set (p.lfoSpeedParam[n], 0.6f + 0.1f * (float) i);
+            set (p.lfoCurveParam[n], 0.3f);
             for (auto* depth : { p.lfoToHpFreqParam[n], p.lfoToLpFreqParam[n], p.lfoToHpResoParam[n], p.lfoToLpResoParam[n],
                                  p.lfoToLfoParam[n] })
-                depth->setValue (0.6f);
+                set (depth, 0.6f);
         }
         setChoice (p.lfoShapeParam[0], 0);
         setChoice (p.lfoSyncTypeParam[0], 2);
@@ -44,8 +49,8 @@ namespace EngineSettings
 
         for (int j = 0; j < MainAudioProcessor::numSteps; ++j)
         {
-            p.seqHpParam[(size_t) j]->setValue (j % 2 == 0 ? 0.6f : 0.45f);
-            p.seqLpParam[(size_t) j]->setValue (j % 3 == 0 ? 0.4f : 0.55f);
+            set (p.seqHpParam[(size_t) j], j % 2 == 0 ? 0.6f : 0.45f);
+            set (p.seqLpParam[(size_t) j], j % 3 == 0 ? 0.4f : 0.55f);
         }
     }
 } // namespace EngineSettings

@@ -5,13 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-extern "C"
-{
-int __pthread_mutex_lock (pthread_mutex_t*);
-int __pthread_mutex_trylock (pthread_mutex_t*);
-int __pthread_rwlock_rdlock (pthread_rwlock_t*);
-int __pthread_rwlock_wrlock (pthread_rwlock_t*);
-}
+#include <dlfcn.h>
 
 namespace
 {
@@ -33,6 +27,29 @@ namespace
         if (counting)
             ++lockCount;
     }
+
+    using MutexFunction = int (*) (pthread_mutex_t*);
+    using RwLockFunction = int (*) (pthread_rwlock_t*);
+
+    // The C library's own lock functions, behind the counting ones below.
+    template <typename Function>
+    Function next (Function& cached, const char* name) noexcept
+    {
+        if (cached == nullptr)
+            cached = reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+        return cached;
+    }
+
+    MutexFunction realMutexLock = nullptr, realMutexTryLock = nullptr;
+    RwLockFunction realReadLock = nullptr, realWriteLock = nullptr;
+
+    const bool resolved = [] {
+        next (realMutexLock, "pthread_mutex_lock");
+        next (realMutexTryLock, "pthread_mutex_trylock");
+        next (realReadLock, "pthread_rwlock_rdlock");
+        next (realWriteLock, "pthread_rwlock_wrlock");
+        return true;
+    }();
 } // namespace
 
 void* operator new (std::size_t size) { return allocate (size); }
@@ -68,25 +85,25 @@ extern "C"
 int pthread_mutex_lock (pthread_mutex_t* m)
 {
     countLock();
-    return __pthread_mutex_lock (m);
+    return next (realMutexLock, "pthread_mutex_lock") (m);
 }
 
 int pthread_mutex_trylock (pthread_mutex_t* m)
 {
     countLock();
-    return __pthread_mutex_trylock (m);
+    return next (realMutexTryLock, "pthread_mutex_trylock") (m);
 }
 
 int pthread_rwlock_rdlock (pthread_rwlock_t* l)
 {
     countLock();
-    return __pthread_rwlock_rdlock (l);
+    return next (realReadLock, "pthread_rwlock_rdlock") (l);
 }
 
 int pthread_rwlock_wrlock (pthread_rwlock_t* l)
 {
     countLock();
-    return __pthread_rwlock_wrlock (l);
+    return next (realWriteLock, "pthread_rwlock_wrlock") (l);
 }
 }
 

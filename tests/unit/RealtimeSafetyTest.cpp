@@ -6,21 +6,31 @@
 #include "EngineSettings.h"
 #include "RealtimeGuard.h"
 
+namespace
+{
+    int* volatile escaped = nullptr;
+}
+
 TEST (RealtimeGuard, SeesAllocationsAndLocks)
 {
     std::mutex mutex;
     juce::CriticalSection section;
-    RealtimeGuard guard;
-    auto* p = new int (1);
-    delete p;
     {
+        RealtimeGuard guard;
+        escaped = new int (1);
+        delete escaped;
+        EXPECT_EQ (guard.allocations(), 1);
+    }
+    {
+        RealtimeGuard guard;
         const std::lock_guard<std::mutex> lock (mutex);
+        EXPECT_GE (guard.locks(), 1);
     }
     {
+        RealtimeGuard guard;
         const juce::ScopedLock lock (section);
+        EXPECT_GE (guard.locks(), 1);
     }
-    EXPECT_EQ (guard.allocations(), 1);
-    EXPECT_EQ (guard.locks(), 2);
 }
 
 using RealtimeSafety = EngineFixture;
