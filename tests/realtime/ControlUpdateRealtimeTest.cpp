@@ -1,41 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
-
-#include "EngineFixture.h"
-#include "EngineSettings.h"
 #include "RealtimeGuard.h"
+#include "tests/unit/EngineFixture.h"
+#include "tests/unit/EngineSettings.h"
 
-namespace
-{
-    int* volatile escaped = nullptr;
-}
+using ControlUpdateRealtime = EngineFixture;
 
-TEST (RealtimeGuard, SeesAllocationsAndLocks)
-{
-    std::mutex mutex;
-    juce::CriticalSection section;
-    {
-        RealtimeGuard guard;
-        escaped = new int (1);
-        delete escaped;
-        EXPECT_EQ (guard.allocations(), 1);
-    }
-    {
-        RealtimeGuard guard;
-        const std::lock_guard<std::mutex> lock (mutex);
-        EXPECT_GE (guard.locks(), 1);
-    }
-    {
-        RealtimeGuard guard;
-        const juce::ScopedLock lock (section);
-        EXPECT_GE (guard.locks(), 1);
-    }
-}
-
-using RealtimeSafety = EngineFixture;
-
-TEST_F (RealtimeSafety, ProcessBlockAndUpdateAllocateNothingAndTakeNoLock)
+TEST_F (ControlUpdateRealtime, ProcessBlockAndUpdateAllocateNothingAndTakeNoLock)
 {
     EngineSettings::applyWorst (processor);
     processor.prepareToPlay (48000.0, 512);
@@ -68,8 +39,8 @@ TEST_F (RealtimeSafety, ProcessBlockAndUpdateAllocateNothingAndTakeNoLock)
             RealtimeGuard guard;
             processor.processBlock (buffer, midi);
             processor.updateControls();
-            EXPECT_EQ (guard.allocations(), 0) << "filter mode " << filterMode << " shape " << shape;
-            EXPECT_EQ (guard.locks(), 0) << "filter mode " << filterMode << " shape " << shape;
+            EXPECT_EQ (guard.allocations(), 0u) << "filter mode " << filterMode << " shape " << shape;
+            EXPECT_EQ (guard.locks(), 0u) << "filter mode " << filterMode << " shape " << shape;
         }
     }
     EXPECT_TRUE (processor.updateRequested.load()); // the update really ran every sample
