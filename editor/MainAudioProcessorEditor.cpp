@@ -118,7 +118,7 @@ MainAudioProcessorEditor::MainAudioProcessorEditor (MainAudioProcessor& owner)
     for (size_t i = 0; i < 2; ++i)
     {
         auto& panel = lfoPanels[i];
-        const juce::String number (i + 1), other (2 - i);
+        const juce::String number ((int) i + 1), other (2 - (int) i);
         panel.setBounds (2 * pitch + (int) i * pitch, 0, panelW, panelHeight);
         addPanelBackground (panel, lfoPanelBackgrounds[i]);
 
