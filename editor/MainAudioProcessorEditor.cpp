@@ -36,10 +36,11 @@ namespace
         return std::abs (valueOf (parameter) - parameter->normalisedDefault) > 0.01f;
     }
 
-    /** A random offset in -0.5..0.5 from the C runtime's generator. */
+    /** A random offset in -0.5..0.5 from the C runtime's generator, taken as a draw of 0..32767 (the
+        generator's whole range where RAND_MAX is 32767, its low 15 bits where the range is wider). */
     float randomOffset()
     {
-        return (float) std::rand() * 3.0518509e-05f - 0.5f;
+        return (float) (std::rand() & 0x7fff) * 3.0518509e-05f - 0.5f;
     }
 } // namespace
 

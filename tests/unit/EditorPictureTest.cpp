@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <cmath>
+#include <dlfcn.h>
 
 // Renders the editor as a user sees it and checks a handful of pixels against the window's colours and places.
 // With VANTREL_PICTURE_DIR set, the pictures are also written there as PNG files (docs/ keeps current copies);
@@ -16,6 +17,17 @@ namespace
                && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
     }
 
+    /** A bare X server has no window manager, so some window-manager atoms JUCE sets do not exist. JUCE installs
+        its tolerant X error handler only in a standalone application; do the same for the test process. */
+    void tolerateMissingWindowManager()
+    {
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+            if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+                set ([] (void*, void*) { return 0; });
+    }
+
     const juce::Colour background (0xff404040), strip (0xff000000), column (0xff303030), lamp (0xff98d800),
         frequencyArc (0xff30c0c0), resonanceLow (0xff60b030);
 } // namespace
@@ -28,7 +40,8 @@ protected:
         const bool onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
         if (onDesktop)
         {
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            tolerateMissingWindowManager();
+            editor->addToDesktop (0);
             editor->setVisible (true);
             editortest::pumpFor (300);
         }

@@ -44,7 +44,7 @@ namespace editortest
 
         void openEditor()
         {
-            editor.reset (dynamic_cast<MainAudioProcessorEditor*> (processor.createEditorAndMakeActive()));
+            editor.reset (dynamic_cast<MainAudioProcessorEditor*> (processor.createEditorIfNeeded()));
             ASSERT_NE (editor, nullptr);
         }
 

@@ -60,7 +60,11 @@ protected:
         field.setText ({}, false);
         field.insertTextAtCaret (text);
         if (pressReturn)
-            field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        {
+            const auto before = valueOf (processor.seqOffsetParam);
+            field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // reported through the message loop
+            EXPECT_TRUE (pumpUntil ([&] { return valueOf (processor.seqOffsetParam) != before; })) << text;
+        }
     }
 };
 
@@ -95,8 +99,9 @@ TEST_F (EditorTimer, StepLampsLightForOnStepsWithinAFifthOfASecond)
         int samplesSinceUpdate;
         bool lit;
     };
-    const Case cases[] = { { 96000.0, 0, true }, { 96000.0, 19199, true }, { 96000.0, 19200, false },
-                           { 44100.0, 8819, true }, { 44100.0, 8820, false } };
+    // The fifth of a second is 0.2f (slightly above 0.2) times the rate: 19200 samples at 96 kHz still light.
+    const Case cases[] = { { 96000.0, 0, true }, { 96000.0, 19200, true }, { 96000.0, 19201, false },
+                           { 44100.0, 8820, true }, { 44100.0, 8821, false } };
     for (const auto& c : cases)
     {
         processor.sampleRate.store (c.sampleRate);

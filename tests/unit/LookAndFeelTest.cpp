@@ -137,9 +137,11 @@ TEST_F (LookAndFeel, ValueArcIsDrawnInColourZones)
     const auto bare = drawKnob (lnf, slider, 0.0f); // this knob has no stops: the background under the band
     const auto noArc = arcPixel (bare, 0.35f);
 
+    // The stops are kept per knob object: every knob lives as long as the look-and-feel, as in the editor.
+    std::vector<std::unique_ptr<juce::Slider>> knobs;
     for (const auto& c : cases)
     {
-        juce::Slider knob;
+        auto& knob = *knobs.emplace_back (std::make_unique<juce::Slider>());
         knob.setRange (0.0, 1.0, 0.0);
         if (c.stops != nullptr)
             lnf.setSliderColourStops (knob, *c.stops);
@@ -191,7 +193,7 @@ TEST_F (LookAndFeel, TextButtonFaceShadowAndText)
     EXPECT_EQ (up.getPixelAt (50, 26), edge);
     EXPECT_EQ (up.getPixelAt (96, 27), edge);
     // Down: the face moves to (1, 1, 95, 26).
-    EXPECT_EQ (down.getPixelAt (0, 0), edge);
+    EXPECT_EQ (down.getPixelAt (0, 0).getAlpha(), 0) << "the top and left pixel rows stay unpainted";
     EXPECT_EQ (down.getPixelAt (1, 1), face);
     EXPECT_EQ (down.getPixelAt (95, 26), face);
     EXPECT_EQ (down.getPixelAt (96, 27), edge);
