@@ -3,13 +3,18 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
+#include <cstdio>
+
 namespace
 {
-    int reportXError (Display* display, XErrorEvent* event)
+    std::atomic<int> ignoredXErrors { 0 };
+
+    // Counts the error instead of ending the process: without a window manager JUCE asks for atoms that do not
+    // exist, and the plug-in's embedded window may already be gone when a request about it arrives.
+    int countXError (Display*, XErrorEvent*)
     {
-        char text[128] = {};
-        XGetErrorText (display, event->error_code, text, (int) sizeof (text));
-        std::fprintf (stderr, "X error ignored: %s (request %d)\n", text, (int) event->request_code);
+        ++ignoredXErrors;
         return 0;
     }
 
@@ -104,7 +109,7 @@ juce::String EditorSnapshot::run (juce::AudioPluginInstance& instance, const juc
         return "no display: run under Xvfb (for example xvfb-run -a)";
 
     // JUCE installs its own non-fatal handlers only in a JUCE application; without one Xlib ends the process.
-    XSetErrorHandler (reportXError);
+    XSetErrorHandler (countXError);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
     if (editor == nullptr)
@@ -121,5 +126,7 @@ juce::String EditorSnapshot::run (juce::AudioPluginInstance& instance, const juc
 
     editor->removeFromDesktop();
     editor.reset();
+    if (ignoredXErrors > 0)
+        std::fprintf (stderr, "vantrel_host: %d X errors ignored\n", ignoredXErrors.load());
     return timer.result;
 }
