@@ -1,6 +1,7 @@
 #include "framework/AudioParameterFloatVantrel.h"
 
 #include <cmath>
+#include <limits>
 
 namespace juce
 {
@@ -47,7 +48,7 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
     setUnit (unitText.empty() ? std::string (defaultUnitForKind (kind)) : unitText);
 
     static_cast<AudioProcessorParameter*> (this)->setValue (defaultValue);
-    sendValueChangedMessageToListeners (get());
+    sendValueChangedMessageToListeners (defaultValue);
     normalisedDefault = defaultValue;
 }
 
@@ -64,7 +65,7 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
 
     const float defaultValue = choiceDefault (defaultIndex, steps);
     static_cast<AudioProcessorParameter*> (this)->setValue (defaultValue);
-    sendValueChangedMessageToListeners (get());
+    sendValueChangedMessageToListeners (defaultValue);
     normalisedDefault = defaultValue;
 }
 
@@ -74,7 +75,13 @@ int AudioParameterFloatVantrel::getChoiceIndexForValue (float v) const noexcept
 {
     if (kind != choice || numSteps < 2)
         return 0;
-    return (int) std::roundf ((float) (numSteps - 1) * v);
+    // A value that is no number (a host may send one) gives 0 rather than an undefined conversion.
+    const float index = std::roundf ((float) (numSteps - 1) * v);
+    if (! (index > -2147483648.0f))
+        return index < 0.0f ? std::numeric_limits<int>::min() : 0;
+    if (index >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    return (int) index;
 }
 
 int AudioParameterFloatVantrel::getChoiceIndex() const noexcept
