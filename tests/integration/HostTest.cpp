@@ -1,11 +1,6 @@
 // Drives vantrel_host against the built bundle and checks what a VST3 host sees.
 
-#include <gtest/gtest.h>
-
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include "IntegrationPaths.h"
+#include "HostRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,59 +11,10 @@
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    std::vector<juce::StringArray> records; // stdout, one TSV record per line
-
-    std::vector<juce::StringArray> of (const char* kind) const
-    {
-        std::vector<juce::StringArray> result;
-        for (const auto& record : records)
-            if (record[0] == kind)
-                result.push_back (record);
-        return result;
-    }
-};
-
-Run runProgram (juce::StringArray command)
-{
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
-        return run;
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    run.exitCode = (int) process.getExitCode();
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.isNotEmpty())
-            run.records.push_back (juce::StringArray::fromTokens (line, "\t", {}));
-    return run;
-}
-
-Run host (juce::StringArray arguments)
-{
-    arguments.insert (0, VANTREL_BUNDLE);
-    arguments.insert (0, "--plugin");
-    arguments.insert (0, VANTREL_HOST_EXE);
-    return runProgram (arguments);
-}
-
 juce::String vst3Id (const char* id)
 {
     return juce::String (juce::VST3ClientExtensions::convertJuceParameterId (id, true));
 }
-
-/** A scratch folder per test. */
-struct HostTest : ::testing::Test
-{
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    juce::TemporaryFile scratch;
-
-    void SetUp() override { ASSERT_TRUE (scratch.getFile().createDirectory()); }
-    void TearDown() override { scratch.getFile().deleteRecursively(); }
-    juce::File file (const char* name) const { return scratch.getFile().getChildFile (name); }
-};
 
 struct Expected
 {
@@ -247,16 +193,11 @@ TEST_F (HostTest, RendersEveryTransportAndLayout)
                                  c.channels, "--block", c.block, "--position", c.position, "--tempo", "140" });
         ASSERT_EQ (run.exitCode, 0);
 
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (out));
-        ASSERT_NE (reader, nullptr);
-        EXPECT_EQ (reader->sampleRate, rate);
-        EXPECT_EQ (reader->numChannels, (unsigned int) juce::String (c.channels).getIntValue());
-        ASSERT_EQ (reader->lengthInSamples, (juce::int64) (rate * seconds));
-
-        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        double readRate = 0.0;
+        const auto audio = readWav (out, &readRate);
+        EXPECT_EQ (readRate, rate);
+        EXPECT_EQ (audio.getNumChannels(), juce::String (c.channels).getIntValue());
+        ASSERT_EQ (audio.getNumSamples(), (int) (rate * seconds));
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         {
             const auto* samples = audio.getReadPointer (ch);
