@@ -6,12 +6,15 @@
 //                                                  (<case>.values) and the audio it renders (<case>.audio)
 //   vantrel_interchange compare <dir-a> <dir-b>    exit 0 when the values are identical and the audio agrees
 //   vantrel_interchange compare-chunks <dir-a> <dir-b>
-//                                                  exit 0 when both builds saved the same parameter attributes
+//                                                  exit 0 when both builds saved the same attributes, apart from
+//                                                  the save date and the saving program
 
 #include "engine/MainAudioProcessor.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -65,8 +68,8 @@ namespace
     // anything audible; a real difference between the builds is orders of magnitude larger.
     constexpr float audioTolerance = 1.0e-5f;
 
-    // Chunk attributes that describe the save rather than the sound.
-    const char* const describingAttributes[] = { "date_modified", "daw", "samplerate", "username" };
+    // Chunk attributes that differ between any two saves: the time, and the saving program's path.
+    const char* const describingAttributes[] = { "date_modified", "daw" };
 
     /** A playing transport at 128 BPM in 4/4, starting far into the song so that the slow steps are on too. */
     struct PlayingTransport : juce::AudioPlayHead
