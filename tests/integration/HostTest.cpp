@@ -234,20 +234,27 @@ TEST_F (HostTest, SnapshotsTheEditorInARealWindow)
     command.addArray (hostCommand());
     command.addArray ({ "--plugin", VANTREL_BUNDLE, "--snapshot", png.getFullPathName().toRawUTF8() });
 
-    // xvfb-run -a can lose the race for a display number to a parallel test: try again.
+    auto coloursIn = [] (const juce::Image& image)
+    {
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+        return colours.size();
+    };
+
+    // xvfb-run -a can lose the race for a display number to a parallel test, and a display shared with other
+    // tests can be slow to show the window: try again.
     int exitCode = -1;
-    for (int attempt = 0; attempt < 3 && exitCode != 0; ++attempt)
+    juce::Image image;
+    for (int attempt = 0; attempt < 3 && (exitCode != 0 || coloursIn (image) <= 2); ++attempt)
+    {
         exitCode = runProgram (command).exitCode;
+        image = juce::ImageFileFormat::loadFrom (png);
+    }
     ASSERT_EQ (exitCode, 0);
-
-    const auto image = juce::ImageFileFormat::loadFrom (png);
     ASSERT_TRUE (image.isValid());
-    EXPECT_GE (image.getWidth(), 100);
-    EXPECT_GE (image.getHeight(), 100);
-
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 4)
-        for (int x = 0; x < image.getWidth(); x += 4)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    EXPECT_GT (colours.size(), 2u) << "the window shows no drawing";
+    EXPECT_EQ (image.getWidth(), 266);
+    EXPECT_EQ (image.getHeight(), 546);
+    EXPECT_GT (coloursIn (image), 2u) << "the window shows no drawing";
 }

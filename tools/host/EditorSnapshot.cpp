@@ -71,6 +71,17 @@ namespace
 
         void timerCallback() override
         {
+            // First paint everything that is pending, then give the X server a moment to show it.
+            if (! painted)
+            {
+                painted = true;
+                window.repaint();
+                if (auto* peer = window.getPeer())
+                    peer->performAnyPendingRepaintsNow();
+                startTimer (250);
+                return;
+            }
+
             stopTimer();
             result = save();
             juce::MessageManager::getInstance()->stopDispatchLoop();
@@ -99,6 +110,7 @@ namespace
 
         juce::Component& window;
         juce::File file;
+        bool painted = false;
     };
 } // namespace
 
