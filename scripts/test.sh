@@ -7,3 +7,4 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh" "$here/build"
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)"
+"$here/scripts/test-sanitizers.sh"
