@@ -10,6 +10,15 @@ namespace processor_settings
         parameter->setValueNotifyingHost ((float) index / (float) (parameter->getNumSteps() - 1));
     }
 
+    /** A common use: LFO 1 on the lowpass cut-off, 24 dB/oct on both sides. */
+    inline void modulateLowpass (MainAudioProcessor& p)
+    {
+        p.lpFreqParam->setValueNotifyingHost (0.6f);
+        setIndex (p.hpModeParam, 3);
+        setIndex (p.lpModeParam, 3);
+        p.lfoToLpFreqParam[0]->setValueNotifyingHost (0.75f);
+    }
+
     /** The most work per sample: both LFOs on all four targets and on each other, 48 dB/oct on both sides with
         resonance, glides, the sequencer and its random steps active. */
     inline void modulateEverything (MainAudioProcessor& p)
