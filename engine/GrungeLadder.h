@@ -1,6 +1,37 @@
 #pragma once
 
-// Placeholder until the filter lands.
+#include <array>
+#include <cstdint>
+
+/**
+    The filter of the "Grunge Ladder" character: up to eight nonlinear one-pole stages per channel, highpass or
+    lowpass, sharing one pole.
+
+    Each stage weights the difference between its input and its linear one-pole response by
+    1 / (drive * |difference| + 1): a lowpass stage follows large, fast moves more slowly than small ones, and a
+    highpass stage's output saturates. The drive grows with the fourth power of the resonance gain.
+    setup() leaves the stage state alone, also of stages it switches off. Audio thread only; nothing here
+    allocates or blocks.
+*/
 struct GrungeLadder
 {
+    static constexpr unsigned maxStages = 8;
+
+    /** Sets the stage count (limited to maxStages), the mode, the pole for `frequency` Hz (used as given, without
+        prewarping) and the drive from the resonance gain. */
+    void setup (double sampleRate, double frequency, unsigned stages, bool highpass, double resonanceGain) noexcept;
+
+    /** Runs one sample of each channel through the active stages, in place. */
+    void processStereo (double& left, double& right) noexcept;
+
+    //==============================================================================
+    bool isHighpass = false;
+    uint32_t numStages = 0;
+    double a = 0.0;
+    double oneMinusA = 0.0;
+    double drive = 1.0;
+    std::array<std::array<double, maxStages>, 2> state {};
+
+private:
+    double processChannel (double x, int channel) noexcept;
 };

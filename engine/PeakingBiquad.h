@@ -1,6 +1,30 @@
 #pragma once
 
-// Placeholder until the filter lands.
+#include <array>
+
+/**
+    A two-channel peaking equaliser with a fixed boost of +20 dB (the Audio EQ Cookbook's peaking biquad, with
+    the bandwidth given in octaves), used for the resonance peaks.
+
+    updateCoefficients() recomputes only when one of its three inputs differs from the last call, since the control
+    update may call it before every sample. Until the first call the filter passes its input unchanged.
+    Audio thread only; nothing here allocates or blocks.
+*/
 struct PeakingBiquad
 {
+    /** Sets the centre frequency in Hz and the bandwidth in octaves. A centre at or above 0.498 times the sample
+        rate is placed at 0.498 times the rate, so that the coefficients stay finite up to and past Nyquist. */
+    void updateCoefficients (double sampleRate, double frequency, double bandwidthOctaves) noexcept;
+
+    /** Filters one sample of each channel in place (direct form I). */
+    void processStereo (double& left, double& right) noexcept;
+
+    //==============================================================================
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 0.0, a1 = 0.0, a2 = 0.0;
+    /** Per channel (left, then right): x1, x2, y1, y2. */
+    std::array<std::array<double, 4>, 2> history {};
+    double cachedSampleRate = -1.0;
+    double cachedFrequency = -1.0;
+    double cachedBandwidth = -1.0;
+    bool valid = false;
 };

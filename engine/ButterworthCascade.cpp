@@ -1,0 +1,87 @@
+#include "engine/ButterworthCascade.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 6.283185307179586;
+// 0.498 as a single-precision constant, applied in double arithmetic.
+constexpr double maxCutoffRatio = (double) 0.498f;
+} // namespace
+
+void ButterworthCascade::setup (double sampleRate, double frequency, unsigned order, bool highpass) noexcept
+{
+    order = std::min (order, maxOrder);
+
+    const double fc = std::min (maxCutoffRatio * sampleRate, frequency);
+
+    isHighpass = highpass;
+    numSections = order / 2;
+    hasFirstOrder = (order % 2) != 0;
+
+    const double k = std::tan ((fc / sampleRate) * pi);
+    const double k2 = k * k;
+
+    b1 = highpass ? -2.0 : 2.0;
+
+    for (unsigned s = numSections; s < maxSections; ++s)
+    {
+        b0[s] = a1[s] = a2[s] = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            w[(size_t) ch][s] = w1[(size_t) ch][s] = w2[(size_t) ch][s] = 0.0;
+    }
+
+    const double n = (double) numSections;
+    for (unsigned s = 0; s < numSections; ++s)
+    {
+        const double c = std::sin (((double) s * twoPi + pi) * (0.25 / n));
+        const double a0 = 2.0 * k * c + k2 + 1.0;
+        b0[s] = (highpass ? 1.0 : k2) / a0;
+        a1[s] = 2.0 * (1.0 - k2) / a0;
+        a2[s] = -(k2 - 2.0 * k * c + 1.0) / a0;
+    }
+
+    if (hasFirstOrder)
+    {
+        const double omega = frequency * twoPi;
+        const double d = omega + 2.0 * sampleRate;
+        const double g = d != 0.0 ? 1.0 / d : 0.0;
+        firstOrderA = (2.0 * sampleRate - omega) * g;
+        firstOrderB = g * omega;
+    }
+}
+
+double ButterworthCascade::processChannel (double x, int channel) noexcept
+{
+    auto& wc = w[(size_t) channel];
+    auto& w1c = w1[(size_t) channel];
+    auto& w2c = w2[(size_t) channel];
+
+    for (unsigned s = 0; s < numSections; ++s)
+    {
+        wc[s] = x + a1[s] * w1c[s] + a2[s] * w2c[s];
+        x = b0[s] * (wc[s] + b1 * w1c[s] + w2c[s]);
+        w2c[s] = w1c[s];
+        w1c[s] = wc[s];
+    }
+
+    if (hasFirstOrder)
+    {
+        auto& y = firstOrderY[(size_t) channel];
+        auto& x1 = firstOrderX1[(size_t) channel];
+        const double lowpass = firstOrderB * (x + x1) + firstOrderA * y;
+        x1 = x;
+        y = lowpass;
+        x = isHighpass ? x - lowpass : lowpass;
+    }
+
+    return x;
+}
+
+void ButterworthCascade::processStereo (double& left, double& right) noexcept
+{
+    left = processChannel (left, 0);
+    right = processChannel (right, 1);
+}
