@@ -9,6 +9,21 @@ constexpr double pi = 3.141592653589793;
 constexpr double twoPi = 6.283185307179586;
 // 0.498 as a single-precision constant, applied in double arithmetic.
 constexpr double maxCutoffRatio = (double) 0.498f;
+
+// The pole term of section s in a cascade of n sections depends on s and n only: sin ((2 pi s + pi) / (4 n)).
+struct SectionSines
+{
+    SectionSines() noexcept
+    {
+        for (unsigned n = 1; n <= ButterworthCascade::maxSections; ++n)
+            for (unsigned s = 0; s < n; ++s)
+                values[n][s] = std::sin (((double) s * twoPi + pi) * (0.25 / (double) n));
+    }
+
+    double values[ButterworthCascade::maxSections + 1][ButterworthCascade::maxSections] {};
+};
+
+const SectionSines sectionSines;
 } // namespace
 
 void ButterworthCascade::setup (double sampleRate, double frequency, unsigned order, bool highpass) noexcept
@@ -33,10 +48,10 @@ void ButterworthCascade::setup (double sampleRate, double frequency, unsigned or
             w[(size_t) ch][s] = w1[(size_t) ch][s] = w2[(size_t) ch][s] = 0.0;
     }
 
-    const double n = (double) numSections;
+    const auto& sines = sectionSines.values[numSections];
     for (unsigned s = 0; s < numSections; ++s)
     {
-        const double c = std::sin (((double) s * twoPi + pi) * (0.25 / n));
+        const double c = sines[s];
         const double a0 = 2.0 * k * c + k2 + 1.0;
         b0[s] = (highpass ? 1.0 : k2) / a0;
         a1[s] = 2.0 * (1.0 - k2) / a0;

@@ -1,8 +1,291 @@
-#include "engine/MainAudioProcessor.h"
+// The control-rate update: runs before a sample whenever an update is due, and requests itself again for the next
+// sample while anything modulates or a glide has not arrived.
 
-// Placeholder until the control update lands.
-void MainAudioProcessor::updateControls() {}
-bool MainAudioProcessor::isLfoTempoSynced (int) const { return false; }
-void MainAudioProcessor::resetLfoPhase (int) {}
-void MainAudioProcessor::syncLfosToHost (float, float) {}
-void MainAudioProcessor::configureLfo (int, float, float, float) {}
+#include "engine/ButterworthCascade.h"
+#include "engine/GrungeLadder.h"
+#include "engine/HostPosition.h"
+#include "engine/MainAudioProcessor.h"
+#include "engine/PeakingBiquad.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    template <typename T>
+    T fraction (T x) noexcept { return x - std::floor (x); }
+
+    struct Slope
+    {
+        int stages;
+        float bandwidth;
+    };
+
+    // By slope choice: "bypass", "6 dB/oct", "12 dB/oct", "24 dB/oct", "48 dB/oct"; other indices bypass.
+    Slope slopeForIndex (int index) noexcept
+    {
+        switch (index)
+        {
+            case 1:  return { 1, 2.0f };
+            case 2:  return { 2, 1.25f };
+            case 3:  return { 4, 0.707f };
+            case 4:  return { 8, 0.5f };
+            default: return { 0, 3.0f };
+        }
+    }
+
+    enum SyncType { timeSync = 0, wobblySync = 1, drunkSync = 2, tempoSync = 3 };
+
+    // An oscillator's phase wraps to its fractional part: a speed-modulated increment can reach 1 or more.
+    void wrapPhase (float& p) noexcept
+    {
+        if (p >= 1.0f)
+            p -= std::floor (p);
+    }
+
+    float resonanceGain (float r) noexcept
+    {
+        const float r3 = r * r * r;
+        return 10.0f * (r3 * r3);
+    }
+} // namespace
+
+void MainAudioProcessor::updateControls()
+{
+    // 1. Working rate.
+    const double hostRate = getSampleRate();
+    if (hostRate > 999.0 && hostRate < 10000000001.0)
+        sampleRate.store (hostRate);
+    const double rate = sampleRate.load();
+
+    // 2. Host position. Without a usable position the oscillators stay at the start of their cycle.
+    const auto position = HostPosition::read (getPlayHead());
+    const double bpm = position.bpm;
+    const double ppq = position.ppq;
+    if (! position.valid || ppq == 0.0)
+        for (int i = 0; i < numLfos; ++i)
+            resetLfoPhase (i);
+
+    // 3. Reset requests from the editor.
+    for (int i = 0; i < numLfos; ++i)
+        if (lfoResetRequested[(size_t) i].exchange (false))
+            resetLfoPhase (i);
+
+    // 4. Oscillator set-up: wobble, tempo re-lock, curve.
+    std::array<float, numLfos> syncLength {};
+    for (size_t i = 0; i < (size_t) numLfos; ++i)
+    {
+        auto& oscillator = lfo[i];
+        const int syncType = lfoSyncTypeParam[i]->getChoiceIndex();
+        const float k = 0.001f * (i == 0 ? 55.0f : 54.0f);
+        const float speed = lfoSpeedParam[i]->get();
+
+        wobbleDepth[i] = 0.0f;
+        wobbleRate[i] = 0.0f;
+        if (syncType == wobblySync)
+        {
+            wobbleDepth[i] = 0.01f;
+            wobbleRate[i] = (float) ((double) std::exp ((k + 0.2297f) * speed * 5.7037826f - 4.6051702f) / rate);
+        }
+        else if (syncType == drunkSync)
+        {
+            wobbleDepth[i] = 0.12f;
+            wobbleRate[i] = (float) ((double) std::exp ((k + 0.3297f) * speed * 5.857933f - 4.6051702f) / rate);
+        }
+
+        syncLength[i] = syncLengthBeats[(size_t) lfoSyncLengthParam[i]->getChoiceIndex()];
+
+        if (syncType == tempoSync)
+        {
+            const float target = (float) fraction (ppq / (double) syncLength[i] + 0.5 - (double) lfoPhaseParam[i]->get());
+            float distance = fraction (oscillator.phase - target);
+            if (distance >= 0.5f)
+                distance = 1.0f - distance;
+
+            if (distance >= 0.01f / syncLength[i])
+            {
+                oscillator.targetPhase = target;
+                oscillator.phase = target;
+                oscillator.phase2 = target;
+                oscillator.phase3 = target;
+                oscillator.randomValue = 0.0f;
+            }
+        }
+
+        const float curve = 2.0f * lfoCurveParam[i]->get() - 1.0f;
+        oscillator.curveExponent = 1.0f / std::exp ((float) (1.7 * (double) curve));
+    }
+
+    // 5. Slopes.
+    const auto hpSlope = slopeForIndex (hpModeParam->getChoiceIndex());
+    const auto lpSlope = slopeForIndex (lpModeParam->getChoiceIndex());
+    hpStages = hpSlope.stages;
+    hpResoBandwidth = hpSlope.bandwidth;
+    lpStages = lpSlope.stages;
+    lpResoBandwidth = lpSlope.bandwidth;
+
+    // 6. Sequencer: step j is bit j of a binary clock counting half beats from the song position plus the offset.
+    bool modulationActive = false;
+    float hpFreqSum = 0.0f, lpFreqSum = 0.0f, hpResoSum = 0.0f, lpResoSum = 0.0f;
+
+    const float offset = seqOffsetParam->minValue + (seqOffsetParam->maxValue - seqOffsetParam->minValue) * seqOffsetParam->get();
+    const double clock = ppq + 0.01 + (double) offset;
+    double scale = 1.0;
+
+    for (size_t j = 0; j < (size_t) numSteps; ++j)
+    {
+        const bool on = fraction (clock * scale) < 0.5;
+        stepOn[j].store (on, std::memory_order_relaxed);
+        scale *= 0.5;
+
+        const float a = seqHpParam[j]->get() - 0.5f;
+        const float b = seqLpParam[j]->get() - 0.5f;
+        if (std::abs (a) > 0.001f || std::abs (b) > 0.001f)
+        {
+            modulationActive = true;
+            if (on)
+            {
+                hpFreqSum += 20.0f * std::abs (a) * a;
+                lpFreqSum += 20.0f * std::abs (b) * b;
+            }
+        }
+    }
+
+    hpFreqSum = std::clamp (hpFreqSum, -2.0f, 2.0f);
+    lpFreqSum = std::clamp (lpFreqSum, -2.0f, 2.0f);
+
+    // 7. Oscillator advance, modulation sums and configuration.
+    for (size_t i = 0; i < (size_t) numLfos; ++i)
+    {
+        auto& oscillator = lfo[i];
+
+        wobblePhase[i] += wobbleRate[i];
+        if (wobblePhase[i] >= 1.0f)
+            wobblePhase[i] = 0.0f;
+
+        oscillator.smoother.next();
+
+        oscillator.phase += oscillator.phaseIncrement;
+        oscillator.phase2 += oscillator.phaseIncrement2;
+        oscillator.phase3 += oscillator.phaseIncrement3;
+
+        if (oscillator.shape == 5)
+        {
+            const double u = oscillator.randomDistribution (oscillator.randomEngine);
+            const float walked = (float) ((double) oscillator.randomValue + (double) oscillator.randomStep * u);
+            oscillator.randomValue = std::clamp (walked, -1.0f, 1.0f);
+            oscillator.targetPhase += oscillator.phaseIncrement;
+        }
+
+        if (oscillator.followsHost && (oscillator.shape == 6 || oscillator.shape == 7))
+        {
+            // Closes on the host's phase while less than half a cycle away, otherwise runs on toward the wrap.
+            float d = std::abs (oscillator.targetPhase - oscillator.phase);
+            if (d >= 0.5f)
+                d = -d;
+
+            if (oscillator.phase < oscillator.targetPhase)
+            {
+                oscillator.phase += d * oscillator.phaseIncrement;
+                if (oscillator.phase > oscillator.targetPhase)
+                    oscillator.phase = oscillator.targetPhase;
+            }
+            else if (oscillator.phase > oscillator.targetPhase)
+            {
+                oscillator.phase -= d * oscillator.phaseIncrement;
+                if (oscillator.phase < oscillator.targetPhase)
+                    oscillator.phase = oscillator.targetPhase;
+            }
+        }
+
+        wrapPhase (oscillator.phase);
+        wrapPhase (oscillator.phase2);
+        wrapPhase (oscillator.phase3);
+        wrapPhase (oscillator.targetPhase);
+
+        const float out = oscillator.getOutput();
+        lfoDisplayValue[i].store (out, std::memory_order_relaxed);
+
+        const std::pair<juce::AudioParameterFloatVantrel*, float*> depths[] = {
+            { lfoToHpFreqParam[i], &hpFreqSum },
+            { lfoToLpFreqParam[i], &lpFreqSum },
+            { lfoToHpResoParam[i], &hpResoSum },
+            { lfoToLpResoParam[i], &lpResoSum },
+        };
+        for (const auto& [parameter, sum] : depths)
+        {
+            const float depth = 2.0f * parameter->get() - 1.0f;
+            if (std::abs (depth) > 0.01f)
+                modulationActive = true;
+            *sum += depth * out;
+        }
+
+        const size_t other = 1 - i;
+        float speedMultiplier = 1.0f;
+        const float speedDepth = 2.0f * lfoToLfoParam[other]->get() - 1.0f;
+        if (std::abs (speedDepth) > 0.01f)
+        {
+            const float factor = 1.0f + 0.5f * speedDepth * lfo[other].getOutput();
+            speedMultiplier = factor * factor;
+        }
+
+        if (wobbleDepth[i] != 0.0f)
+        {
+            const double w = wobblePhase[i];
+            const double tri = w < 0.5 ? 4.0 * w - 1.0 : 4.0 * (0.75 - w);
+            const double factor = 1.0 + tri * (double) wobbleDepth[i];
+            speedMultiplier = (float) ((double) speedMultiplier * factor * factor);
+        }
+
+        speedMultiplier = std::clamp (speedMultiplier, 0.01f, 1.99f);
+
+        float tempoHz = 0.0f;
+        if (lfoSyncTypeParam[i]->getChoiceIndex() == tempoSync)
+        {
+            tempoHz = (float) (bpm / (double) syncLength[i] / 60.0);
+            speedMultiplier = 1.0f;
+        }
+
+        configureLfo ((int) i, (float) rate, speedMultiplier, tempoHz);
+    }
+
+    // 8. Glides: each closes 1 / (rate x T) of the distance to its previous target per update.
+    const float glideTime = modulationActive ? 0.004f : 0.02f;
+    const float glideSamples = (float) rate * glideTime;
+    for (auto* ramp : { &hpFreqRamp, &lpFreqRamp, &hpResoRamp, &lpResoRamp })
+        ramp->step = std::abs (ramp->target - ramp->current) / glideSamples;
+
+    hpFreqRamp.target = std::clamp (hpFreqParam->get() + 0.5f * hpFreqSum, 0.0f, 1.0f);
+    lpFreqRamp.target = std::clamp (lpFreqParam->get() + 0.5f * lpFreqSum, 0.0f, 1.0f);
+    hpResoRamp.target = std::clamp (hpResoParam->get() + hpResoSum, 0.0f, 1.0f);
+    lpResoRamp.target = std::clamp (lpResoParam->get() + lpResoSum, 0.0f, 1.0f);
+
+    const float hpFrequency = std::exp (logFreqRange * hpFreqRamp.next() + logFreqMin);
+    const float lpFrequency = std::exp (logFreqRange * lpFreqRamp.next() + logFreqMin);
+    hpResoGain = resonanceGain (hpResoRamp.next());
+    lpResoGain = resonanceGain (lpResoRamp.next());
+
+    // 9. Filter set-up for the chosen character.
+    if (filterModeParam->getChoiceIndex() == 1)
+    {
+        hpLadder->setup (rate, (double) hpFrequency, (unsigned) hpStages, true, (double) hpResoGain);
+        lpLadder->setup (rate, (double) lpFrequency, (unsigned) lpStages, false, (double) lpResoGain);
+    }
+    else
+    {
+        hpButterworth->setup (rate, (double) hpFrequency, (unsigned) hpStages, true);
+        lpButterworth->setup (rate, (double) lpFrequency, (unsigned) lpStages, false);
+        if ((double) hpResoGain > 1e-7)
+            hpPeak->updateCoefficients (rate, (double) hpFrequency, (double) hpResoBandwidth);
+        if ((double) lpResoGain > 1e-7)
+            lpPeak->updateCoefficients (rate, 0.9 * (double) lpFrequency, (double) lpResoBandwidth);
+    }
+
+    // 10. Run again next sample while anything moves.
+    const bool gliding = std::abs (hpFreqRamp.target - hpFreqRamp.current) > 0.0002f
+                         || std::abs (lpFreqRamp.target - lpFreqRamp.current) > 0.0002f
+                         || std::abs (hpResoRamp.target - hpResoRamp.current) > 0.0003f
+                         || std::abs (lpResoRamp.target - lpResoRamp.current) > 0.0003f;
+    if (modulationActive || gliding)
+        requestUpdate();
+}

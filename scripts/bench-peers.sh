@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cost per second of audio of this plug-in (still, typical and worst settings) next to two filter plug-ins from
 # Debian's archive, in one run: 48 kHz, 512-sample blocks, 100 s of audio, median of three runs each.
-#   ours:  vantrel_bench's BM_HundredSecondsOfAudio (Google Benchmark)
+#   ours:  vantrel_bench's hundredSecondsOfAudio (Google Benchmark)
 #   peers: lv2bench (lilv-utils) on swh-lv2's "Hermes Filter" and mda-lv2's "RezFilter"
 # Usage: scripts/bench-peers.sh [build-dir]   (default: build; configured and built as scripts/build.sh does)
 set -euo pipefail
@@ -29,8 +29,8 @@ fi
 cmake --build "$build_dir" --target vantrel_bench -j "$(nproc)"
 
 # Milliseconds of processing per second of audio.
-ours=$("$build_dir/tests/bench/vantrel_bench" --benchmark_filter='BM_HundredSecondsOfAudio' --benchmark_format=csv 2>/dev/null |
-    awk -F, '/_median"?,/ { gsub(/"/, "", $1); split($1, a, "config:"); split(a[2], b, "/"); printf "%s %.3f\n", b[1], $3 / 100 }')
+ours=$("$build_dir/tests/bench/vantrel_bench" --benchmark_filter='hundredSecondsOfAudio' --benchmark_format=csv 2>/dev/null |
+    awk -F, '/_median"?,/ { gsub(/"/, "", $1); split($1, a, "setting:"); split(a[2], b, "/"); printf "%s %.3f\n", b[1], $3 / 100 }')
 peer() { # uri: median of three lv2bench runs, in ms per second of audio
     for run in 1 2 3; do lv2bench -b 512 -n 4800000 "$1" | awk '{ print $1 * 1000 / 100 }'; done | sort -g | sed -n 2p
 }

@@ -18,7 +18,6 @@ gates=("$@")
 configure() { # build-dir sanitizers
     [ -f "$1/CMakeCache.txt" ] && return 0
     CC=clang CXX=clang++ cmake -S "$here" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DVANTREL_SANITIZE="$2" -DVANTREL_BUILD_PLUGIN=OFF -DVANTREL_BUILD_HOST=OFF -DVANTREL_BUILD_BENCHMARKS=OFF
 }
@@ -47,7 +46,7 @@ for gate in "${gates[@]}"; do
             dir="$here/build-tsan"
             configure "$dir" thread
             cmake --build "$dir" --target vantrel_concurrency_tests
-            TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/vantrel_concurrency_tests" --gtest_brief=1
+            TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/concurrency/vantrel_concurrency_tests" --gtest_brief=1
             ;;
         *) echo "usage: $0 [asan] [tsan]" >&2; exit 2 ;;
     esac

@@ -1,45 +1,57 @@
-// The whole plug-in on 100 seconds of stereo noise at 48 kHz in 512-sample blocks, as scripts/bench-peers.sh
-// compares it with other filter plug-ins: still (defaults), typical (one LFO on the lowpass cut-off, 24 dB/oct)
-// and worst (everything modulated, 48 dB/oct with resonance).
+// The whole plug-in on 100 seconds of stereo noise at 48 kHz in 512-sample blocks, with a playing host, in the
+// still, typical and worst settings: the harness that scripts/bench-peers.sh uses to compare it with other filter
+// plug-ins run by lv2bench under the same settings.
 
 #include <benchmark/benchmark.h>
 
-#include "../support/ProcessorSettings.h"
+#include "engine/MainAudioProcessor.h"
+#include "tests/unit/EngineSettings.h"
+#include "tests/unit/FakePlayHead.h"
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
-    constexpr int blocksIn100Seconds = 9375;
-
-    void BM_HundredSecondsOfAudio (benchmark::State& state)
+    void hundredSecondsOfAudio (benchmark::State& state)
     {
-        juce::ScopedJuceInitialiser_GUI juce;
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 512;
+        constexpr int blocks = 9375; // 100 s
+
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        FakePlayHead playHead;
         MainAudioProcessor processor;
-        processor.seedRandomEnginesForTesting (1);
         processor.setRateAndBufferSizeDetails (rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
+        processor.setPlayHead (&playHead);
+        processor.seedRandomEnginesForTesting (1);
         if (state.range (0) == 1)
-            processor_settings::modulateLowpass (processor);
-        if (state.range (0) == 2)
-            processor_settings::modulateEverything (processor);
+            EngineSettings::applyTypical (processor);
+        else if (state.range (0) == 2)
+            EngineSettings::applyWorst (processor);
+        processor.prepareToPlay (rate, blockSize);
 
         juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-        juce::Random random (2);
+        juce::Random random (1);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                input.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+                input.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
         juce::MidiBuffer midi;
 
         for (auto _ : state)
-            for (int block = 0; block < blocksIn100Seconds; ++block)
+        {
+            double ppq = 1.0;
+            for (int block = 0; block < blocks; ++block)
             {
+                ppq += blockSize / rate * 2.0;
+                playHead.setTransport (120.0, ppq);
                 buffer.makeCopyOf (input, true);
                 processor.processBlock (buffer, midi);
                 benchmark::DoNotOptimize (buffer.getReadPointer (0));
             }
+        }
+
+        processor.setPlayHead (nullptr);
     }
 } // namespace
 
-BENCHMARK (BM_HundredSecondsOfAudio)->ArgName ("config")->Arg (0)->Arg (1)->Arg (2)
-    ->Iterations (1)->Repetitions (3)->ReportAggregatesOnly (true)->Unit (benchmark::kMillisecond);
+// 0 still, 1 typical, 2 worst.
+BENCHMARK (hundredSecondsOfAudio)->ArgName ("setting")->Arg (0)->Arg (1)->Arg (2)->Iterations (1)->Repetitions (3)
+    ->ReportAggregatesOnly (true)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -3,54 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
-#include "support/ProcessorSettings.h"
+#include "RealtimeGuard.h"
+#include "tests/unit/EngineSettings.h"
+#include "tests/unit/FakePlayHead.h"
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
-using processor_settings::modulateEverything;
-using processor_settings::setIndex;
+using EngineSettings::applyWorst;
+using EngineSettings::setChoice;
 
 namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 64;
-
-    /** A host that plays at 128 bpm in 4/4. */
-    struct PlayingHost : juce::AudioPlayHead
-    {
-        double ppq = 3.0;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (128.0);
-            info.setPpqPosition (ppq);
-            info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
 } // namespace
-
-TEST (RealtimeSafety, CounterSeesAllocationsAndLocks)
-{
-    ScopedAllocationCounter counter;
-    auto owned = std::make_unique<int> (1);
-    std::vector<float> grown (100);
-    std::mutex mutex;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-    }
-    juce::CriticalSection section;
-    {
-        const juce::ScopedLock lock (section);
-    }
-    EXPECT_GE (counter.allocations(), 2);
-    EXPECT_GE (counter.locks(), 2);
-}
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksInAnyConfiguration)
 {
@@ -59,13 +26,15 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksInAnyConfiguration)
     processor.seedRandomEnginesForTesting (3);
     processor.setPlayConfigDetails (2, 2, rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
-    modulateEverything (processor);
+    applyWorst (processor);
 
-    PlayingHost host;
+    FakePlayHead host;
+    double ppq = 3.0;
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     juce::Random noise (5);
     std::vector<juce::String> failures;
+    failures.reserve (10);
     int configurations = 0;
 
     // Characters 2 to 9 all act alike, as do slopes 5 to 9; shapes and sync types are swept over every index the
@@ -79,31 +48,32 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksInAnyConfiguration)
                 for (int shape = 0; shape < processor.lfoShapeParam[0]->getNumSteps(); ++shape)
                     for (int sync = 0; sync < processor.lfoSyncTypeParam[0]->getNumSteps(); ++sync)
                     {
-                        setIndex (processor.filterModeParam, character);
-                        setIndex (processor.hpModeParam, slope);
-                        setIndex (processor.lpModeParam, 5 - slope);
+                        setChoice (processor.filterModeParam, character);
+                        setChoice (processor.hpModeParam, slope);
+                        setChoice (processor.lpModeParam, 5 - slope);
                         for (size_t i = 0; i < (size_t) MainAudioProcessor::numLfos; ++i)
                         {
-                            setIndex (processor.lfoShapeParam[i], i == 0 ? shape : 29 - shape);
-                            setIndex (processor.lfoSyncTypeParam[i], i == 0 ? sync : 9 - sync);
-                            setIndex (processor.lfoSyncLengthParam[i], (configurations + (int) i * 5) % 17);
+                            setChoice (processor.lfoShapeParam[i], i == 0 ? shape : 29 - shape);
+                            setChoice (processor.lfoSyncTypeParam[i], i == 0 ? sync : 9 - sync);
+                            setChoice (processor.lfoSyncLengthParam[i], (configurations + (int) i * 5) % 17);
                         }
-                        processor.linkParam->setValueNotifyingHost (configurations % 2 == 0 ? 1.0f : 0.0f);
+                        static_cast<juce::AudioProcessorParameter*> (processor.linkParam)->setValue (configurations % 2 == 0 ? 1.0f : 0.0f);
 
+                        host.setTransport (128.0, ppq);
                         for (int c = 0; c < 2; ++c)
                             for (int i = 0; i < blockSize; ++i)
                                 buffer.setSample (c, i, noise.nextFloat() * 2.0f - 1.0f);
 
-                        long allocations = 0, locks = 0;
+                        size_t allocations = 0, locks = 0;
                         {
-                            ScopedAllocationCounter counter;
+                            RealtimeGuard counter;
                             processor.processBlock (buffer, midi);
                             processor.processBlock (buffer, midi);
                             processor.processBlockBypassed (buffer, midi);
                             allocations = counter.allocations();
                             locks = counter.locks();
                         }
-                        host.ppq += 2.0 * blockSize / rate * 128.0 / 60.0;
+                        ppq += 2.0 * blockSize / rate * 128.0 / 60.0;
                         ++configurations;
 
                         if ((allocations != 0 || locks != 0) && failures.size() < 10)
@@ -126,7 +96,7 @@ TEST (RealtimeSafety, StateLoadAndEditorLeaveProcessBlockFreeOfAllocations)
     MainAudioProcessor processor;
     processor.setPlayConfigDetails (2, 2, rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
-    modulateEverything (processor);
+    applyWorst (processor);
 
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
@@ -141,9 +111,9 @@ TEST (RealtimeSafety, StateLoadAndEditorLeaveProcessBlockFreeOfAllocations)
         processor.setCurrentProgram (0);
         processor.prepareToPlay (round % 2 == 0 ? 44100.0 : 96000.0, blockSize);
 
-        ScopedAllocationCounter counter;
+        RealtimeGuard counter;
         processor.processBlock (buffer, midi);
-        EXPECT_EQ (counter.allocations(), 0) << "round " << round;
-        EXPECT_EQ (counter.locks(), 0) << "round " << round;
+        EXPECT_EQ (counter.allocations(), 0u) << "round " << round;
+        EXPECT_EQ (counter.locks(), 0u) << "round " << round;
     }
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ProcessorSettings.h"
+#include "EngineSettings.h"
 
 #include <cmath>
 #include <functional>
@@ -13,13 +13,13 @@
 #include <optional>
 #include <vector>
 
-using processor_settings::modulateEverything;
-using processor_settings::setIndex;
+using EngineSettings::applyWorst;
+using EngineSettings::setChoice;
 
 namespace
 {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nanValue = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infValue = std::numeric_limits<float>::infinity();
     constexpr float outputLimit = 1000.0f;
 
     enum class Setting { still, butterworthResonant, ladderResonant, modulated, modulatedLadder };
@@ -43,7 +43,7 @@ namespace
     void apply (MainAudioProcessor& p, Setting s)
     {
         if (s == Setting::modulated || s == Setting::modulatedLadder)
-            modulateEverything (p);
+            applyWorst (p);
 
         if (s == Setting::butterworthResonant || s == Setting::ladderResonant)
         {
@@ -51,11 +51,11 @@ namespace
             p.lpFreqParam->setValueNotifyingHost (0.6f);
             p.hpResoParam->setValueNotifyingHost (1.0f);
             p.lpResoParam->setValueNotifyingHost (1.0f);
-            setIndex (p.hpModeParam, 4);
-            setIndex (p.lpModeParam, 4);
+            setChoice (p.hpModeParam, 4);
+            setChoice (p.lpModeParam, 4);
         }
 
-        setIndex (p.filterModeParam, s == Setting::ladderResonant || s == Setting::modulatedLadder ? 1 : 0);
+        setChoice (p.filterModeParam, s == Setting::ladderResonant || s == Setting::modulatedLadder ? 1 : 0);
     }
 
     /** A processor with deterministic oscillators, prepared for a layout and rate. */
@@ -142,12 +142,12 @@ TEST (BadInput, BadSamplesLeaveTheFiltersAsIfTheyHadBeenSilent)
         float left, right;
     };
     const Burst bursts[] = {
-        { "NaN", nan, nan },
-        { "+inf", inf, inf },
-        { "-inf", -inf, -inf },
+        { "NaN", nanValue, nanValue },
+        { "+inf", infValue, infValue },
+        { "-inf", -infValue, -infValue },
         { "huge", 1e30f, -std::numeric_limits<float>::max() },
         { "denormal", 1e-40f, -1e-42f },
-        { "NaN left, inf right", nan, inf },
+        { "NaN left, inf right", nanValue, infValue },
     };
     constexpr int rate = 48000, burstStart = 4800, burstLength = 2400, total = rate * 3 / 2;
 
@@ -244,8 +244,8 @@ TEST (BadInput, MonoLayoutProcessesTheOneChannel)
         ASSERT_EQ (mono.processor.getTotalNumInputChannels(), 1);
 
         auto monoSamples = noise (1, 48000);
-        monoSamples[0][100] = nan;
-        monoSamples[0][200] = inf;
+        monoSamples[0][100] = nanValue;
+        monoSamples[0][200] = infValue;
         auto stereoSamples = std::vector<std::vector<float>> { monoSamples[0], monoSamples[0] };
         mono.process (monoSamples, { 333 });
         stereo.process (stereoSamples, { 333 });
@@ -338,8 +338,8 @@ TEST (BadInput, HostPositionsWithoutOrWithOddValues)
                 rig.processor.setPlayHead (c.position ? &host : nullptr);
                 for (size_t i = 0; i < (size_t) MainAudioProcessor::numLfos; ++i)
                 {
-                    setIndex (rig.processor.lfoSyncTypeParam[i], sync);
-                    setIndex (rig.processor.lfoShapeParam[i], (sync * 3 + (int) i) % 30);
+                    setChoice (rig.processor.lfoSyncTypeParam[i], sync);
+                    setChoice (rig.processor.lfoShapeParam[i], (sync * 3 + (int) i) % 30);
                 }
                 auto samples = noise (2, 9600);
                 rig.process (samples);
