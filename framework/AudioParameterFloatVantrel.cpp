@@ -1,6 +1,7 @@
 #include "framework/AudioParameterFloatVantrel.h"
 
 #include <cmath>
+#include <limits>
 
 namespace juce
 {
@@ -46,7 +47,9 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
 
     setUnit (unitText.empty() ? std::string (defaultUnitForKind (kind)) : unitText);
 
-    static_cast<AudioProcessorParameter*> (this)->setValue (defaultValue);
+    // Through a reference: clang takes a call on `this` in a constructor for one to the pure base declaration.
+    AudioProcessorParameter& asParameter = *this;
+    asParameter.setValue (defaultValue);
     sendValueChangedMessageToListeners (get());
     normalisedDefault = defaultValue;
 }
@@ -63,7 +66,8 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
     choiceNames = std::move (names);
 
     const float defaultValue = choiceDefault (defaultIndex, steps);
-    static_cast<AudioProcessorParameter*> (this)->setValue (defaultValue);
+    AudioProcessorParameter& asParameter = *this;
+    asParameter.setValue (defaultValue);
     sendValueChangedMessageToListeners (get());
     normalisedDefault = defaultValue;
 }
@@ -74,7 +78,11 @@ int AudioParameterFloatVantrel::getChoiceIndexForValue (float v) const noexcept
 {
     if (kind != choice || numSteps < 2)
         return 0;
-    return (int) std::roundf ((float) (numSteps - 1) * v);
+    // A host can set a value that is not a number: it counts as index 0, and no value leaves the int range.
+    const double index = (double) std::roundf ((float) (numSteps - 1) * v);
+    if (std::isnan (index))
+        return 0;
+    return (int) jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), index);
 }
 
 int AudioParameterFloatVantrel::getChoiceIndex() const noexcept

@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                                                 std::string (reinterpret_cast<const char*> (data) + unitOffset,
                                                              size - unitOffset));
     checkText (parameter.getTextForValue (value));
-    parameter.getText (value, 1024);
+    static_cast<juce::AudioProcessorParameter&> (parameter).getText (value, 1024);
     return 0;
 }

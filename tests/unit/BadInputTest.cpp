@@ -219,7 +219,9 @@ TEST (BadInput, EverySampleRateAndRateChangesBetweenBlocks)
             ASSERT_EQ (firstBadSample (samples), -1);
         }
 
-        // The host changes the rate between blocks, with and without preparing the processor again.
+        // The host changes the rate between blocks, with and without preparing the processor again. The filters
+        // keep their state across a change, so its first samples may click, but nothing blows up and the output
+        // settles at the new rate.
         Rig rig (setting);
         for (int round = 0; round < 40; ++round)
         {
@@ -230,8 +232,13 @@ TEST (BadInput, EverySampleRateAndRateChangesBetweenBlocks)
                 rig.processor.setRateAndBufferSizeDetails (rate, 512);
             auto samples = noise (2, 2048, round);
             rig.process (samples);
-            ASSERT_EQ (firstBadSample (samples), -1) << "round " << round << " at " << rate;
+            ASSERT_EQ (firstBadSample (samples, std::numeric_limits<float>::max()), -1) << "round " << round;
         }
+        auto settled = noise (2, 48000);
+        rig.process (settled);
+        settled[0].erase (settled[0].begin(), settled[0].begin() + 24000);
+        settled[1].erase (settled[1].begin(), settled[1].begin() + 24000);
+        EXPECT_EQ (firstBadSample (settled), -1);
     }
 }
 
@@ -349,8 +356,9 @@ TEST (BadInput, HostPositionsWithoutOrWithOddValues)
 
 TEST (BadInput, ParametersAutomatedAtEverySampleWithExtremeValues)
 {
-    // Every parameter jumps between its ends (and beyond, which JUCE clamps) at every sample.
-    const float extremes[] = { 0.0f, 1.0f, 1.0f, 0.0f, -5.0f, 7.0f, 1e30f, -1e30f };
+    // Every parameter jumps between its ends (and beyond, which JUCE clamps, or to a value that is not a number,
+    // which JUCE passes on) at every sample.
+    const float extremes[] = { 0.0f, 1.0f, 1.0f, 0.0f, -5.0f, 7.0f, 1e30f, -1e30f, nanValue };
 
     for (const auto setting : { Setting::still, Setting::modulated, Setting::modulatedLadder })
     {
@@ -380,4 +388,15 @@ TEST (BadInput, ParametersAutomatedAtEverySampleWithExtremeValues)
         EXPECT_EQ (firstBadSample (samples), -1);
         EXPECT_LT (rms (samples[0], 24000), 2.0);
     }
+}
+
+TEST (BadInput, ChoiceIndexOfValuesNoHostShouldSend)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    MainAudioProcessor processor;
+    const auto& shape = *processor.lfoShapeParam[0];
+    EXPECT_EQ (shape.getChoiceIndexForValue (nanValue), 0);
+    EXPECT_EQ (shape.getChoiceIndexForValue (infValue), std::numeric_limits<int>::max());
+    EXPECT_EQ (shape.getChoiceIndexForValue (-1e30f), std::numeric_limits<int>::min());
+    EXPECT_EQ (shape.getChoiceIndexForValue (2.0f), 58);
 }
