@@ -3,7 +3,7 @@
 // Every text must stay within its 49 bytes.
 //
 // Input: byte 0 picks the parameter, bytes 1-4 are the value; for a parameter of a display kind bytes 5-8 and
-// 9-12 are the display minimum and maximum and the rest is the unit.
+// 9-12 are the display minimum and maximum and the rest stands for the unit.
 
 #include "engine/MainAudioProcessor.h"
 
@@ -56,10 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const int kind = pick - parameters.size() == numKinds - 1 ? 99 : pick - parameters.size();
     const size_t unitOffset = std::min (size, (size_t) 13);
+    // Units are the product's own texts, always valid UTF-8: bytes from 0x80 on stand for characters of two and
+    // three bytes.
+    juce::String unitText;
+    for (size_t i = unitOffset; i < size; ++i)
+        if (data[i] != 0)
+            unitText += (juce::juce_wchar) (data[i] < 0x80 ? data[i] : 0x100 + data[i] * 7);
+    const std::string unit = unitText.toStdString();
     juce::AudioParameterFloatVantrel parameter ("fuzz", "Fuzz", readFloat (data, size, 5), readFloat (data, size, 9),
-                                                0.5f, kind,
-                                                std::string (reinterpret_cast<const char*> (data) + unitOffset,
-                                                             size - unitOffset));
+                                                0.5f, kind, unit);
     checkText (parameter.getTextForValue (value));
     static_cast<juce::AudioProcessorParameter&> (parameter).getText (value, 1024);
     return 0;

@@ -400,3 +400,27 @@ TEST (BadInput, ChoiceIndexOfValuesNoHostShouldSend)
     EXPECT_EQ (shape.getChoiceIndexForValue (-1e30f), std::numeric_limits<int>::min());
     EXPECT_EQ (shape.getChoiceIndexForValue (2.0f), 58);
 }
+
+TEST (BadInput, ValueTextsAreCutBetweenCharacters)
+{
+    // Units and choice names of multi-byte characters, too long for the text: the cut must not split a character,
+    // or the text is no longer UTF-8 (and juce::String reads past its buffer).
+    std::string micro;
+    for (int i = 0; i < 30; ++i)
+        micro += "\xc2\xb5";
+    std::string name = "xy";
+    for (int i = 0; i < 30; ++i)
+        name += "\xe2\x82\xac";
+
+    juce::AudioParameterFloatVantrel withUnit ("unit", "Unit", 0.0f, 100.0f, 0.5f, percent, micro);
+    juce::AudioParameterFloatVantrel withName ("name", "Name", 0.0f, 1.0f, 0, { name, name }, 2);
+
+    for (auto* parameter : { &withUnit, &withName })
+        for (const float value : { 0.0f, 0.5f, 1.0f, 1e30f })
+        {
+            const auto text = parameter->getTextForValue (value);
+            EXPECT_LE (text.size(), 49u);
+            EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size())) << text;
+            EXPECT_TRUE (static_cast<juce::AudioProcessorParameter*> (parameter)->getText (value, 100).isNotEmpty());
+        }
+}
