@@ -40,7 +40,7 @@ still=$(awk '$1 == 0 { print $2 }' <<< "$ours")
 typical=$(awk '$1 == 1 { print $2 }' <<< "$ours")
 worst=$(awk '$1 == 2 { print $2 }' <<< "$ours")
 
-echo "CPU time per second of audio (48 kHz, 512-sample blocks, 100 s, median of 3), $(nproc) cores: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)"
+echo "Processing time per second of audio (48 kHz, 512-sample blocks, 100 s, median of 3), $(nproc) cores: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)"
 printf '| %-34s | %9s | %12s | %12s |\n' "plug-in" "ms per s" "x Hermes" "x RezFilter"
 printf '|%s|%s|%s|%s|\n' "------------------------------------" "-----------" "--------------" "--------------"
 row() { awk -v n="$1" -v t="$2" -v h="$hermes_ms" -v r="$rez_ms" 'BEGIN { printf "| %-34s | %9.3f | %12.2f | %12.2f |\n", n, t, t / h, t / r }'; }
