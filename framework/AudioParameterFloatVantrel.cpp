@@ -50,7 +50,7 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
     // Through a reference: clang takes a call on `this` in a constructor for one to the pure base declaration.
     AudioProcessorParameter& asParameter = *this;
     asParameter.setValue (defaultValue);
-    sendValueChangedMessageToListeners (get());
+    sendValueChangedMessageToListeners (defaultValue);
     normalisedDefault = defaultValue;
 }
 
@@ -68,7 +68,7 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
     const float defaultValue = choiceDefault (defaultIndex, steps);
     AudioProcessorParameter& asParameter = *this;
     asParameter.setValue (defaultValue);
-    sendValueChangedMessageToListeners (get());
+    sendValueChangedMessageToListeners (defaultValue);
     normalisedDefault = defaultValue;
 }
 
@@ -78,11 +78,13 @@ int AudioParameterFloatVantrel::getChoiceIndexForValue (float v) const noexcept
 {
     if (kind != choice || numSteps < 2)
         return 0;
-    // A host can set a value that is not a number: it counts as index 0, and no value leaves the int range.
-    const double index = (double) std::roundf ((float) (numSteps - 1) * v);
-    if (std::isnan (index))
-        return 0;
-    return (int) jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), index);
+    // A value that is no number (a host may send one) gives 0 rather than an undefined conversion.
+    const float index = std::roundf ((float) (numSteps - 1) * v);
+    if (! (index > -2147483648.0f))
+        return index < 0.0f ? std::numeric_limits<int>::min() : 0;
+    if (index >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    return (int) index;
 }
 
 int AudioParameterFloatVantrel::getChoiceIndex() const noexcept

@@ -23,6 +23,25 @@ namespace
         *result.ptr = 0;
         return String (text);
     }
+
+    /** A loaded value as a parameter value: narrowed to float, then limited to 0..1, anything not a number giving 0.
+        Limiting before the narrowing gives the same result and keeps huge values out of the float conversion. */
+    float toNormalisedValue (double value) noexcept
+    {
+        if (! (value > 0.0))
+            return 0.0f;
+        if (value > 1.0)
+            return 1.0f;
+        return (float) value;
+    }
+
+    /** The whole-number part of a sample rate in decimal; "0" for a rate that is no finite number. */
+    String sampleRateText (double rate)
+    {
+        if (! std::isfinite (rate) || std::abs (rate) >= 9.0e18)
+            return "0";
+        return String ((long long) rate);
+    }
 } // namespace
 
 std::string AudioProcessorVantrel::dawFromHostPath (const String& path)
@@ -64,7 +83,7 @@ void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
     setSetting ("pluginversion", String (pluginVersionNumber));
     setSetting ("date_modified", String (vantrel::platform::utcTimestamp()));
     setSetting ("daw", String::fromUTF8 (dawFromHostPath (String::fromUTF8 (vantrel::platform::hostExecutablePath().c_str())).c_str()));
-    setSetting ("samplerate", String ((long long) getSampleRate()));
+    setSetting ("samplerate", sampleRateText (getSampleRate()));
     setSetting ("username", String::fromUTF8 (vantrel::platform::currentUserName().c_str()));
 
     for (auto* parameter : getParameters())
@@ -84,16 +103,14 @@ void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
 
 void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto element = getXmlFromBinary (data, sizeInBytes); element != nullptr && element->hasTagName ("settings"))
+    // The tag compares without regard to case, as hasTagName() does, but without its debug assertion.
+    if (auto element = getXmlFromBinary (data, sizeInBytes); element != nullptr && element->getTagName().equalsIgnoreCase ("settings"))
     {
         for (auto* parameter : getParameters())
         {
             if (auto* withID = dynamic_cast<AudioProcessorParameterWithID*> (parameter))
             {
-                const double read = element->getDoubleAttribute (withID->paramID, (double) parameter->getValue());
-                const double narrowed = (double) (float) read;
-                const double clamped = std::isnan (narrowed) ? 0.0 : std::min (1.0, std::max (0.0, narrowed));
-                parameter->setValue ((float) clamped);
+                parameter->setValue (toNormalisedValue (element->getDoubleAttribute (withID->paramID, (double) parameter->getValue())));
             }
         }
 

@@ -18,7 +18,10 @@ for arg in "$@"; do
 done
 
 sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "setup: run as root, or install sudo" >&2; exit 1; }
+    sudo_cmd=(sudo)
+fi
 
 packages=(build-essential cmake ninja-build ccache pkg-config dpkg-dev xz-utils ca-certificates
           libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
@@ -52,10 +55,10 @@ fi
 
 # A private apt state that only knows trixie's sources, so the machine's own apt setup is left untouched.
 # The mirror is the one this machine already uses for Debian.
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Codename: bookworm' 2>/dev/null | head -n 1)
+mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Codename: bookworm' 2>/dev/null | awk 'NR == 1')
 if [ -z "$mirror" ]; then
     "${sudo_cmd[@]}" apt-get update -qq
-    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Codename: bookworm' | head -n 1)
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Codename: bookworm' | awk 'NR == 1')
 fi
 [ -n "$mirror" ] || { echo "setup: cannot find the Debian mirror in the apt configuration" >&2; exit 1; }
 
@@ -75,11 +78,11 @@ rm -rf "$work"
 mkdir -p "$work"
 (cd "$work" && apt-get "${apt_opts[@]}" source -qq --only-source juce/trixie)
 
-orig=$(ls "$work"/juce_8.0.6*.orig.tar.xz 2>/dev/null | head -n 1)
+orig=$(find "$work" -maxdepth 1 -name 'juce_8.0.6*.orig.tar.xz' | awk 'NR == 1')
 [ -n "$orig" ] || { echo "setup: trixie's juce is not 8.0.6" >&2; exit 1; }
 echo "$juce_orig_sha256  $orig" | sha256sum -c --quiet - || { echo "setup: JUCE tarball checksum mismatch" >&2; exit 1; }
 
-tree=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'juce-*' | head -n 1)
+tree=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'juce-*' | awk 'NR == 1')
 [ -n "$tree" ] && [ -f "$tree/CMakeLists.txt" ] || { echo "setup: unpacked JUCE tree not found" >&2; exit 1; }
 rm -rf "$juce_dir"
 mv "$tree" "$juce_dir"

@@ -390,17 +390,6 @@ TEST (BadInput, ParametersAutomatedAtEverySampleWithExtremeValues)
     }
 }
 
-TEST (BadInput, ChoiceIndexOfValuesNoHostShouldSend)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    MainAudioProcessor processor;
-    const auto& shape = *processor.lfoShapeParam[0];
-    EXPECT_EQ (shape.getChoiceIndexForValue (nanValue), 0);
-    EXPECT_EQ (shape.getChoiceIndexForValue (infValue), std::numeric_limits<int>::max());
-    EXPECT_EQ (shape.getChoiceIndexForValue (-1e30f), std::numeric_limits<int>::min());
-    EXPECT_EQ (shape.getChoiceIndexForValue (2.0f), 58);
-}
-
 TEST (BadInput, ValueTextsAreCutBetweenCharacters)
 {
     // Units and choice names of multi-byte characters, too long for the text: the cut must not split a character,

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include "RecordingProcessor.h"
+#include "framework/AudioParameterFloatVantrel.h"
+#include "platform/Platform.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <limits>
+#include <optional>
+#include <regex>
+
+namespace
+{
+    /** A parameter without an ID: the state chunk skips it. */
+    class ParameterWithoutID : public juce::AudioProcessorParameter
+    {
+    public:
+        float getValue() const override { return value; }
+        void setValue (float newValue) override { value = newValue; }
+        float getDefaultValue() const override { return 0.25f; }
+        juce::String getName (int) const override { return "Without ID"; }
+        juce::String getLabel() const override { return {}; }
+        float getValueForText (const juce::String&) const override { return 0.0f; }
+
+        float value = 0.25f;
+    };
+
+    /** Parameters in registration order: b_gain (1/29), a_mode (on), one without an ID, c_freq (0.5). */
+    struct ChunkProcessor : RecordingProcessor
+    {
+        ChunkProcessor()
+        {
+            addParameter (gain = new juce::AudioParameterFloatVantrel ("b_gain", "Gain", 0.0f, 1.0f, 1.0f / 29.0f, percent, ""));
+            addParameter (mode = new juce::AudioParameterBool (juce::ParameterID { "a_mode", 0 }, "Mode", true));
+            addParameter (withoutID = new ParameterWithoutID());
+            addParameter (freq = new juce::AudioParameterFloatVantrel ("c_freq", "Freq", 20.0f, 20000.0f, 0.5f, frequency, ""));
+        }
+
+        /** Processes one sample, which consumes a pending update request. */
+        void runOneSample()
+        {
+            juce::AudioBuffer<float> buffer (2, 1);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            processBlock (buffer, midi);
+        }
+
+        juce::AudioParameterFloatVantrel* gain = nullptr;
+        juce::AudioParameterBool* mode = nullptr;
+        ParameterWithoutID* withoutID = nullptr;
+        juce::AudioParameterFloatVantrel* freq = nullptr;
+    };
+
+    std::string save (juce::AudioProcessorVantrel& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return std::string ((const char*) block.getData(), block.getSize());
+    }
+
+    void load (juce::AudioProcessorVantrel& p, const std::string& bytes)
+    {
+        p.setStateInformation (bytes.data(), (int) bytes.size());
+    }
+
+    /** A chunk in JUCE's binary XML layout; the stored length and the magic can be forged. */
+    std::string chunk (const std::string& xml, std::optional<int32_t> storedLength = {}, const char* magic = "VC2!")
+    {
+        const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + xml;
+        const auto length = (uint32_t) storedLength.value_or ((int32_t) text.size());
+        std::string bytes (magic, 4);
+        for (int i = 0; i < 4; ++i)
+            bytes += (char) ((length >> (8 * i)) & 0xff);
+        return bytes + text + '\0';
+    }
+
+    std::unique_ptr<juce::XmlElement> parse (const std::string& bytes)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size());
+    }
+
+    std::vector<std::string> attributeNames (const juce::XmlElement& e)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < e.getNumAttributes(); ++i)
+            names.push_back (e.getAttributeName (i).toStdString());
+        return names;
+    }
+
+    std::string expectedDaw()
+    {
+        return juce::AudioProcessorVantrel::dawFromHostPath (
+            juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName());
+    }
+
+    std::string expectedUserName()
+    {
+        const passwd* entry = getpwuid (geteuid());
+        return entry != nullptr ? entry->pw_name : "";
+    }
+
+    const std::regex utcDate ("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
+} // namespace
+
+TEST (HostStateChunk, SaveWritesTheExactBytes)
+{
+    ChunkProcessor p;
+    const std::string first = save (p);
+    const std::string second = save (p);
+
+    ASSERT_GT (first.size(), 9u);
+    EXPECT_EQ (first.substr (0, 4), "VC2!");
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length |= (uint32_t) (uint8_t) first[(size_t) (4 + i)] << (8 * i);
+    EXPECT_EQ (length, first.size() - 9);
+    EXPECT_EQ (first.back(), '\0');
+
+    // The date is the only part that may change between two saves.
+    const std::regex dateAttribute ("date_modified=\"([^\"]*)\"");
+    const std::string text = first.substr (8, length);
+    std::smatch date;
+    ASSERT_TRUE (std::regex_search (text, date, dateAttribute));
+    EXPECT_TRUE (std::regex_match (date[1].str(), utcDate)) << date[1];
+
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <settings b_gain=\"0.0345\" a_mode=\"1.0000\" "
+                                 "c_freq=\"0.5000\" date_modified=\"D\" daw=\"" + expectedDaw() + "\" "
+                                 "plugin=\"Vantrel Halcyra Filter\" pluginversion=\"235\" samplerate=\"0\" "
+                                 "username=\"" + expectedUserName() + "\"/>";
+    EXPECT_EQ (std::regex_replace (text, dateAttribute, "date_modified=\"D\""), expected);
+    EXPECT_EQ (std::regex_replace (first, dateAttribute, ""), std::regex_replace (second, dateAttribute, ""));
+}
+
+TEST (HostStateChunk, RoundTripKeepsFourDecimals)
+{
+    ChunkProcessor source;
+    source.mode->setValueNotifyingHost (0.0f);
+    source.freq->setValueNotifyingHost (0.123456f);
+
+    ChunkProcessor target;
+    target.gain->setValueNotifyingHost (0.9f);
+    load (target, save (source));
+
+    EXPECT_EQ (target.gain->get(), 0.0345f);
+    EXPECT_FALSE (target.mode->get());
+    EXPECT_EQ (target.freq->get(), 0.1235f);
+    EXPECT_EQ (target.withoutID->value, 0.25f);
+}
+
+TEST (HostStateChunk, LoadKeepsUnknownAttributesAndWritesThemBackSorted)
+{
+    // The tag compares without regard to case; attribute names are exact, so B_GAIN is kept, not applied.
+    for (const char* tag : { "settings", "SETTINGS" })
+    {
+        SCOPED_TRACE (tag);
+        ChunkProcessor p;
+        load (p, chunk (std::string ("<") + tag + " zz=\"last\" Zeta=\"z\" b_gain=\"0.25\" alpha=\"a\" empty=\"\" "
+                                                  "B_GAIN=\"0.9\" date_modified=\"old\" pluginversion=\"1\"/>"));
+        EXPECT_EQ (p.gain->get(), 0.25f);
+        EXPECT_EQ (p.settings.count ("empty"), 0u);
+
+        const auto saved = parse (save (p));
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (attributeNames (*saved),
+                   (std::vector<std::string> { "b_gain", "a_mode", "c_freq", "B_GAIN", "Zeta", "alpha", "date_modified", "daw",
+                                               "plugin", "pluginversion", "samplerate", "username", "zz" }));
+        EXPECT_EQ (saved->getStringAttribute ("B_GAIN"), "0.9");
+        EXPECT_EQ (saved->getStringAttribute ("b_gain"), "0.2500");
+        EXPECT_EQ (saved->getStringAttribute ("zz"), "last");
+        EXPECT_EQ (saved->getStringAttribute ("pluginversion"), "235");
+        EXPECT_NE (saved->getStringAttribute ("date_modified"), "old");
+        EXPECT_EQ (p.settings.count ("b_gain"), 0u);
+    }
+}
+
+TEST (HostStateChunk, LoadReadsValuesByIdAndLimitsThem)
+{
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+
+    const Case cases[] = {
+        { "0.0345", 0.0345f }, { " 0.25", 0.25f }, { "1", 1.0f }, { "1.5", 1.0f }, { "-3", 0.0f }, { "nan", 0.0f },
+        { "no number", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e300", 1.0f }, { "-1e300", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        ChunkProcessor p;
+        p.freq->setValueNotifyingHost (0.7f); // not its default: a missing attribute keeps the current value
+        p.runOneSample();
+        ASSERT_FALSE (p.updateRequested.load());
+
+        load (p, chunk (std::string ("<settings b_gain=\"") + c.text + "\"/>"));
+
+        EXPECT_EQ (p.gain->get(), c.expected);
+        EXPECT_EQ (p.freq->get(), 0.7f);
+        EXPECT_TRUE (p.updateRequested.load());
+    }
+}
+
+TEST (HostStateChunk, ChunkThatCannotBeReadChangesNothingButRequestsAnUpdate)
+{
+    const std::string element = "<settings b_gain=\"0.75\"/>";
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+
+    const Case cases[] = {
+        { "garbage", "this is not a state chunk at all, only text" },
+        { "size 0", "" },
+        { "header only", chunk (element).substr (0, 8) },
+        { "other magic", chunk (element, {}, "VC1!") },
+        { "stored length 0", chunk (element, 0) },
+        { "negative stored length", chunk (element, -5) },
+        { "text that does not parse", chunk ("<settings b_gain=\"0.75/>") },
+        { "no element", chunk ("") },
+        { "other element", chunk ("<preset b_gain=\"0.75\"/>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ChunkProcessor p;
+        load (p, chunk ("<settings b_gain=\"0.25\" kept=\"yes\"/>"));
+        p.freq->setValueNotifyingHost (0.7f);
+        p.runOneSample();
+        const auto settingsBefore = p.settings;
+
+        if (c.bytes.empty())
+            p.setStateInformation (nullptr, 0);
+        else
+            load (p, c.bytes);
+
+        EXPECT_EQ (p.gain->get(), 0.25f);
+        EXPECT_EQ (p.freq->get(), 0.7f);
+        EXPECT_EQ (p.settings, settingsBefore);
+        EXPECT_TRUE (p.updateRequested.load());
+    }
+}
+
+TEST (HostStateChunk, DescriptiveAttributes)
+{
+    // samplerate: the whole-number part of the host's rate, "0" before there is one.
+    struct RateCase
+    {
+        std::optional<double> rate;
+        const char* expected;
+    };
+
+    const RateCase rates[] = {
+        { {}, "0" },
+        { 44100.0, "44100" },
+        { 48000.9, "48000" },
+        { std::numeric_limits<double>::quiet_NaN(), "0" },
+    };
+
+    for (const auto& r : rates)
+    {
+        SCOPED_TRACE (r.expected);
+        ChunkProcessor p;
+        if (r.rate)
+            p.setRateAndBufferSizeDetails (*r.rate, 512);
+        const auto saved = parse (save (p));
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getStringAttribute ("samplerate"), r.expected);
+        EXPECT_TRUE (std::regex_match (saved->getStringAttribute ("date_modified").toStdString(), utcDate));
+    }
+
+    EXPECT_EQ (vantrel::platform::utcTimestamp (0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ (vantrel::platform::utcTimestamp (951827696), "2000-02-29T12:34:56Z");
+    EXPECT_EQ (vantrel::platform::utcTimestamp (2147483648LL), "2038-01-19T03:14:08Z");
+}
+
+TEST (HostStateChunk, DawIsTheSecondHalfOfTheHostPath)
+{
+    struct Case
+    {
+        const char* path;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "C:\\Program Files\\Studio\\studio.exe", "Studio/studio.exe" },
+        { "C:\\studio.exe", "studio.exe" },
+        { "C:/Program Files\\Studio/studio.exe", "Studio/studio.exe" },
+        { "/usr/bin/studio", "bin/studio" },
+        { "/studio", "studio" },
+        { "studio", "" },
+        { "", "" },
+        { "a/b/", "b" },
+        { "a//b", "/b" },
+        { "//", "" },
+        { "1/2/3/4/5/6/7/8", "5/6/7/8" },
+        { "1/2/3/4/5/6/7", "4/5/6/7" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (juce::AudioProcessorVantrel::dawFromHostPath (c.path), c.expected) << c.path;
+}
+
+TEST (ProgramList, AppliesAProgramThroughTheStateLoad)
+{
+    ChunkProcessor p;
+    p.programs = { { "Default", "" }, { "Quiet", "b_gain=\"0.25\" note=\"quiet\"" }, { "Broken", "b_gain=\"0.75" } };
+
+    p.setCurrentProgram (1); // an update is pending: the index is only recorded
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_EQ (p.gain->get(), 1.0f / 29.0f);
+
+    p.runOneSample();
+    p.setCurrentProgram (1);
+    EXPECT_EQ (p.gain->get(), 0.25f);
+    EXPECT_EQ (p.settings["note"], "quiet");
+    EXPECT_EQ (p.lastLoadedProgram, 1);
+    EXPECT_TRUE (p.updateRequested.load());
+
+    p.runOneSample();
+    p.gain->setValueNotifyingHost (0.5f);
+    p.setCurrentProgram (1); // the program last applied is not applied again
+    EXPECT_EQ (p.gain->get(), 0.5f);
+    EXPECT_FALSE (p.updateRequested.load());
+
+    p.setCurrentProgram (2); // does not parse: nothing changes, but an update is requested as for any load
+    EXPECT_EQ (p.getCurrentProgram(), 2);
+    EXPECT_EQ (p.gain->get(), 0.5f);
+    EXPECT_TRUE (p.updateRequested.load());
+
+    p.setCurrentProgram (7);
+    EXPECT_EQ (p.getCurrentProgram(), 2);
+    EXPECT_EQ (p.getProgramName (7), "");
+}

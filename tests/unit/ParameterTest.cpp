@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "framework/AudioParameterFloatVantrel.h"
+
+#include <limits>
+#include <memory>
+
+namespace
+{
+    using Parameter = juce::AudioParameterFloatVantrel;
+
+    const std::vector<std::string> slopes { "bypass", "6 dB/oct", "12 dB/oct", "24 dB/oct", "48 dB/oct" };
+
+    std::unique_ptr<Parameter> makeChoice (int defaultIndex, int numSteps)
+    {
+        return std::make_unique<Parameter> ("lp_mode", "Lowpass mode", 0.0f, 1.0f, defaultIndex, slopes, numSteps);
+    }
+
+    std::unique_ptr<Parameter> makeContinuous (float normalisedDefault, int kind, std::string unit = {})
+    {
+        return std::make_unique<Parameter> ("hp_freq", "Highpass frequency", 20.0f, 20000.0f, normalisedDefault, kind,
+                                            std::move (unit));
+    }
+
+    // JUCE keeps these virtuals private in AudioParameterFloat; the host calls them through the base class.
+    juce::AudioProcessorParameter& asHostSees (const Parameter& p) { return const_cast<Parameter&> (p); }
+
+    void setValue (Parameter& p, float v) { asHostSees (p).setValue (v); }
+} // namespace
+
+TEST (Parameter, ChoiceDefaults)
+{
+    struct Case
+    {
+        int numSteps, defaultIndex;
+        float expectedDefault, expectedValue;
+        int expectedIndex;
+    };
+
+    const Case cases[] = {
+        { 10, 2, 2.0f / 9.0f, 2.0f / 9.0f, 2 },
+        { 5, 4, 1.0f, 1.0f, 4 },
+        { 1, 0, 0.0f, 0.0f, 0 },
+        { 0, 3, 0.0f, 0.0f, 0 },
+        { 10, 12, 12.0f / 9.0f, 1.0f, 9 }, // an index past the end: the field keeps the quotient, the value is limited
+        { 10, -1, -1.0f / 9.0f, 0.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.numSteps) + " steps, default index " + std::to_string (c.defaultIndex));
+        const auto p = makeChoice (c.defaultIndex, c.numSteps);
+        EXPECT_EQ (p->kind, choice);
+        EXPECT_EQ (p->getNumSteps(), c.numSteps);
+        EXPECT_EQ (p->getNormalisedDefault(), c.expectedDefault);
+        EXPECT_EQ (p->get(), c.expectedValue);
+        EXPECT_EQ (asHostSees (*p).getDefaultValue(), c.expectedValue);
+        EXPECT_EQ (p->getChoiceIndex(), c.expectedIndex);
+        EXPECT_EQ (p->getChoiceNames(), slopes);
+        EXPECT_EQ (p->unit, "");
+        EXPECT_FALSE (p->isDiscrete()); // the host sees a continuous 0..1 parameter
+    }
+}
+
+TEST (Parameter, ChoiceIndexRoundsHalvesAwayFromZero)
+{
+    const auto tenSteps = makeChoice (0, 10);
+    const auto oneStep = makeChoice (0, 1);
+    const auto continuous = makeContinuous (0.5f, frequency);
+
+    struct Case
+    {
+        const Parameter* parameter;
+        float value;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { tenSteps.get(), 0.0f, 0 },
+        { tenSteps.get(), 0.45f, 4 },
+        { tenSteps.get(), 0.5f, 5 },
+        { tenSteps.get(), 2.0f / 9.0f, 2 },
+        { tenSteps.get(), 1.0f, 9 },
+        { tenSteps.get(), std::numeric_limits<float>::quiet_NaN(), 0 },
+        { oneStep.get(), 0.7f, 0 },
+        { oneStep.get(), 1.0f, 0 },
+        { continuous.get(), 1.0f, 0 },
+        { continuous.get(), 0.5f, 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.parameter->getChoiceIndexForValue (c.value), c.expected)
+            << c.parameter->getNumSteps() << " steps, value " << c.value;
+
+    setValue (*tenSteps, 0.5f);
+    EXPECT_EQ (tenSteps->getChoiceIndex(), 5);
+    setValue (*continuous, 1.0f);
+    EXPECT_EQ (continuous->getChoiceIndex(), 0);
+}
+
+TEST (Parameter, ContinuousDefaultsAndUnits)
+{
+    struct Case
+    {
+        int kind;
+        const char* unit;
+        const char* expectedUnit;
+    };
+
+    const Case cases[] = {
+        { plain, "", "" },        { wholeNumber, "", "" }, { percent, "", "%" },     { cubic, "", "" },
+        { gain10Db, "", "dB" },   { gain18Db, "", "dB" },  { frequency, "", "Hz" },  { logarithmic, "", "" },
+        { scaled15, "", "" },     { octaves, "", "oct" },  { choice, "", "" },       { bipolar, "", "" },
+        { ratio, "", ":1" },      { duration, "", "" },    { 14, "", "" },           { -1, "", "" },
+        { percent, "dB", "dB" },  { plain, "s", "s" },     { frequency, "\xc2\xb5Hz", "\xc2\xb5Hz" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.kind) + " '" + c.unit + "'");
+        const auto p = makeContinuous (1.0f, c.kind, c.unit);
+        EXPECT_EQ (p->kind, c.kind);
+        EXPECT_EQ (p->unit, juce::String::fromUTF8 (c.expectedUnit));
+        EXPECT_EQ (p->getNormalisedDefault(), 1.0f);
+        EXPECT_EQ (asHostSees (*p).getDefaultValue(), 1.0f);
+        EXPECT_EQ (p->get(), 1.0f);
+        EXPECT_EQ (p->getNumSteps(), 0);
+        EXPECT_EQ (p->minValue, 20.0f);
+        EXPECT_EQ (p->maxValue, 20000.0f);
+        EXPECT_TRUE (p->getChoiceNames().empty());
+    }
+
+    // The host sees a plain 0..1 parameter with version hint 0 and no label.
+    const auto p = makeContinuous (0.25f, frequency);
+    EXPECT_EQ (p->getParameterID(), "hp_freq");
+    EXPECT_EQ (p->getVersionHint(), 0);
+    EXPECT_EQ (p->getName (100), "Highpass frequency");
+    EXPECT_EQ (p->getLabel(), "");
+    EXPECT_EQ (p->getNormalisableRange().start, 0.0f);
+    EXPECT_EQ (p->getNormalisableRange().end, 1.0f);
+    EXPECT_EQ (asHostSees (*p).getDefaultValue(), 0.25f);
+    EXPECT_TRUE (p->isAutomatable());
+}
+
+TEST (Parameter, HasChangedReportsEachNewValueOnce)
+{
+    const auto p = makeContinuous (0.5f, frequency);
+    EXPECT_TRUE (p->hasChanged());
+    EXPECT_FALSE (p->hasChanged());
+
+    setValue (*p, 0.75f);
+    EXPECT_TRUE (p->hasChanged());
+    EXPECT_FALSE (p->hasChanged());
+
+    setValue (*p, 0.75f);
+    EXPECT_FALSE (p->hasChanged());
+}
+
+TEST (Parameter, HostTextIsTheValueTextWhateverTheLength)
+{
+    const auto frequencyParameter = makeContinuous (0.5f, frequency);
+    const auto choiceParameter = makeChoice (2, 10);
+
+    for (const Parameter* p : { frequencyParameter.get(), choiceParameter.get() })
+        for (float v : { 0.0f, 2.0f / 9.0f, 0.5f, 1.0f })
+            for (int length : { 0, 1, 3, 1024 })
+                EXPECT_EQ (asHostSees (*p).getText (v, length), juce::String (p->getTextForValue (v))) << v << " " << length;
+
+    EXPECT_EQ (frequencyParameter->getCurrentValueAsText(), "632 Hz");
+}

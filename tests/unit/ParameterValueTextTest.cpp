@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "framework/AudioParameterFloatVantrel.h"
+
+#include <limits>
+#include <memory>
+
+namespace
+{
+    const std::vector<std::string> slopes { "bypass", "6 dB/oct", "12 dB/oct", "24 dB/oct", "48 dB/oct" };
+    const std::string longName (60, 'n');
+    constexpr int noChoice = -1;
+} // namespace
+
+TEST (ParameterValueText, EveryKind)
+{
+    struct Case
+    {
+        int kind;
+        float min, max;
+        std::string unit;
+        float v;
+        std::string expected;
+        const std::vector<std::string>* names = nullptr; // choice parameters only
+        int numSteps = noChoice;
+    };
+
+    const std::vector<std::string> noNames;
+    const std::vector<std::string> longNames { longName };
+
+    const Case cases[] = {
+        { percent, 0, 1, "%", 0.5f, "50 %" },
+        { percent, 0, 1, "%", 1.0f, "100 %" },
+        { percent, 0, 1, "%", 0.125f, "13 %" },
+        { percent, 0, 1, "%", 0.0f, "0 %" },
+        { percent, 0, 1, "abcdefghijklmnopqrstuvwxy", 0.5f, "50 abcdefghijklmnopqrs" },          // unit cut to 19 bytes
+        { percent, 0, 1, "\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5", 0.5f,
+          "50 \xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2\xb5\xc2" },      // bytes, not characters
+
+        { cubic, 0, 10, "", 0.0f, "OFF" },
+        { cubic, 0, 10, "dB", -0.5f, "OFF" },
+        { cubic, 0, 10, "", 1.0f, "+10.0 " },
+        { cubic, -10, 10, "", 0.5f, "-7.5 " },
+
+        { gain10Db, 0, 1, "dB", 1.0f, "+10.0 dB" },
+        { gain10Db, 0, 1, "dB", 0.0f, "OFF" },
+        { gain10Db, 0, 1, "dB", 0.5f, "-8.1 dB" },
+        { gain18Db, 0, 1, "dB", 1.0f, "+18.1 dB" },
+        { gain18Db, 0, 1, "dB", 0.0f, "OFF" },
+
+        { frequency, 20, 20000, "Hz", 0.0f, "20.0 Hz" },
+        { frequency, 20, 20000, "Hz", 0.5f, "632 Hz" },
+        { frequency, 20, 20000, "Hz", 0.8f, "5.0 kHz" },
+        { frequency, 20, 20000, "Hz", 0.995f, "19 kHz" },
+        { frequency, 20, 20000, "Hz", 1.0f, "20 kHz" },
+        { frequency, 0.2f, 20, "Hz", 0.5f, "2.00 Hz" },
+        { frequency, 0.2f, 20, "Hz", 0.9f, "12.6 Hz" },
+        { frequency, 0.2f, 20, "Hz", 0.05f, "3 sec" },                                               // period, no unit
+        { frequency, 0.001f, 20, "Hz", 0.0f, "16 minutes" },
+
+        { logarithmic, 1, 1000, "", 0.0f, "1.00 " },
+        { logarithmic, 1, 1000, "", 1.0f / 3.0f, "10.0 " },
+        { logarithmic, 1, 1000, "", 0.5f, "32 " },
+
+        { scaled15, 0, 1, "", 1.0f, "+15.0 " },
+        { scaled15, 0, 1, "", 0.0f, "+0.0 " },
+        { scaled15, 0, 1, "st", 0.5f, "+7.5 st" },
+
+        { octaves, 0, 1, "oct", 1.0f, "5.0 oct" },
+        { octaves, 0, 1, "oct", 0.0f, "0.1 oct" },
+        { octaves, 0, 1, "oct", 0.5f, "1.3 oct" },
+
+        { choice, 0, 1, "", 2.0f / 9.0f, "12 dB/oct", &slopes, 10 },
+        { choice, 0, 1, "", 0.0f, "bypass", &slopes, 10 },
+        { choice, 0, 1, "", 0.45f, "48 dB/oct", &slopes, 10 },
+        { choice, 0, 1, "", 1.0f, "", &slopes, 10 },                                                  // index 9 has no name
+        { choice, 0, 1, "", 0.5f, "Modes not set!", &noNames, 10 },
+        { choice, 0, 1, "", 0.0f, std::string (49, 'n'), &longNames, 10 },                            // text cut to 49 bytes
+
+        { bipolar, -100, 100, "", 0.5f, "  0 " },
+        { bipolar, -100, 100, "", 0.625f, "+25 " },
+        { bipolar, -100, 100, "", 0.0f, "-100 " },
+        { bipolar, -50, 50, "", 0.625f, "+13 " },
+        { bipolar, -1024, 1024, "", 0.75f, "+512 " },
+        { bipolar, -24, 24, "st", 0.25f, "-12 st" },
+        { bipolar, -5.5f, 5.5f, "", 0.5f, "  0 " },                                                    // a span of 11 counts whole
+        { bipolar, -5, 5, "", 0.5f, "  0.0 " },
+        { bipolar, -5, 5, "", 0.505f, "  0.0 " },
+        { bipolar, -5, 5, "", 0.6f, "+1.0 " },
+        { bipolar, -5, 5, "", 0.2f, "-3.0 " },
+
+        { ratio, 1, 20, ":1", 0.0f, "1.0:1" },
+        { ratio, 1, 20, ":1", 0.25f, "1.9:1" },
+        { ratio, 1, 20, ":1", 1.0f, "20:1" },
+        { ratio, 0, 20, ":1", 0.0f, "0.0:1" },
+
+        { duration, 1, 10000, "", 0.0f, "1 sec" },
+        { duration, 1, 10000, "", 1.0f, "2 hours" },
+        { duration, 0, 10, "s", 0.0f, "0 s" },
+
+        { plain, 0, 1, "x", 0.5f, "0.5 x" },
+        { plain, 0, 1, "x", 1.5f, "1.0 x" },                                                          // limited to 0..1
+        { plain, -1, 1, "", 0.75f, "+0.50 " },
+        { plain, 0, 10, "", 0.5f, "5.0 " },
+        { plain, 0, 100, "", 0.5f, "50 " },
+        { plain, 0, 29, "", 0.5f, "14.5 " },
+        { plain, -10, 10, "", 0.75f, "+5.0 " },
+        { plain, -100, 100, "", 0.5f, "+0 " },
+        { wholeNumber, 0, 10, "", 0.5f, "5 " },
+        { wholeNumber, -10, 10, "", 0.25f, "-5 " },
+        { wholeNumber, 0, 1, "", 0.5f, "0.5 " },
+        { 42, 0, 2, "", 0.5f, "1.00 " },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<juce::AudioParameterFloatVantrel> p;
+        if (c.names != nullptr)
+            p = std::make_unique<juce::AudioParameterFloatVantrel> ("id", "Name", c.min, c.max, 0, *c.names, c.numSteps);
+        else
+            p = std::make_unique<juce::AudioParameterFloatVantrel> ("id", "Name", c.min, c.max, 0.0f, c.kind, c.unit);
+
+        EXPECT_EQ (p->getTextForValue (c.v), c.expected)
+            << "kind " << c.kind << " over " << c.min << ".." << c.max << " unit '" << c.unit << "' v " << c.v;
+    }
+}
+
+TEST (ParameterValueText, DurationToText)
+{
+    const juce::AudioParameterFloatVantrel p ("id", "Name", 0.0f, 1.0f, 0.0f, duration, "");
+
+    struct Case
+    {
+        double seconds;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { 4.0, "4 sec" },          { 59.9, "59 sec" },          { 1.0, "1 sec" },           { 90.0, "1 minute" },
+        { 7200.0, "2 hours" },     { 86400.0, "1 day" },        { 7776000.0, "3 months" },  { 31536000.0, "1 year" },
+        { 63072000.0, "2 years" }, { 0.0625, "62 ms" },         { 0.0000015, "1 micros" },  { 0.0000001, "" },
+        { 0.0, "" },               { std::numeric_limits<double>::quiet_NaN(), "" },        { -4.0, "-1 years" },
+        { 1.0e20, "3170979198376 years" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (p.durationToText (c.seconds), c.expected) << c.seconds;
+}
