@@ -15,18 +15,6 @@ namespace
     constexpr size_t maxUnitBytes = 19;
     constexpr size_t maxTextBytes = 49;
 
-    /** Cuts text to at most maxBytes bytes without splitting a UTF-8 character: a cut sequence is invalid UTF-8,
-        which juce::String does not read safely. */
-    void truncateUtf8 (std::string& text, size_t maxBytes)
-    {
-        if (text.size() <= maxBytes)
-            return;
-        size_t end = maxBytes;
-        while (end > 0 && (static_cast<unsigned char> (text[end]) & 0xc0) == 0x80)
-            --end;
-        text.resize (end);
-    }
-
     /** printf into a bounded text: at most maxTextBytes bytes are kept. */
     std::string format (const char* pattern, ...)
     {
@@ -36,7 +24,8 @@ namespace
         std::vsnprintf (text, sizeof (text), pattern, args);
         va_end (args);
         std::string result (text);
-        truncateUtf8 (result, maxTextBytes);
+        if (result.size() > maxTextBytes)
+            result.resize (maxTextBytes);
         return result;
     }
 
@@ -89,7 +78,8 @@ std::string AudioParameterFloatVantrel::durationToText (double seconds) const
 std::string AudioParameterFloatVantrel::getTextForValue (float v) const
 {
     std::string unitText = unit.toStdString();
-    truncateUtf8 (unitText, maxUnitBytes);
+    if (unitText.size() > maxUnitBytes)
+        unitText.resize (maxUnitBytes);
     const char* u = unitText.c_str();
 
     const float minimum = minValue;
@@ -178,7 +168,8 @@ std::string AudioParameterFloatVantrel::getTextForValue (float v) const
             if (index < 0 || index >= (int) choiceNames.size())
                 return {};
             std::string text = choiceNames[(size_t) index];
-            truncateUtf8 (text, maxTextBytes);
+            if (text.size() > maxTextBytes)
+                text.resize (maxTextBytes);
             return text;
         }
 

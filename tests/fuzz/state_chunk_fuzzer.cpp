@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -35,10 +36,19 @@ namespace
         }
     }
 
+    /** A chunk loads when its text is UTF-8 (JUCE's reader overruns text that is not) and holds a settings element. */
     bool isLoadable (const uint8_t* data, size_t size)
     {
+        if (size > 8)
+        {
+            uint32_t stored = 0;
+            std::memcpy (&stored, data + 4, 4);
+            const int length = std::min ((int) size - 8, (int) juce::ByteOrder::swapIfBigEndian (stored));
+            if (length > 0 && ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data) + 8, length))
+                return false;
+        }
         auto element = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
-        return element != nullptr && element->hasTagName ("settings");
+        return element != nullptr && element->getTagName().equalsIgnoreCase ("settings");
     }
 } // namespace
 
