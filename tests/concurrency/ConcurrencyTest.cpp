@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace
@@ -70,7 +71,24 @@ TEST (Concurrency, AudioRunsWhileMessageThreadMovesParametersLoadsStateAndOpensE
         }
     });
 
-    for (int round = 0; round < 120 || blocksDone.load() < 120; ++round)
+    // The message thread's work runs from a timer inside the message loop, so that the editor's own timer runs too
+    // while its window is open.
+    struct MessageThreadWork : juce::Timer
+    {
+        std::function<bool()> step;
+        void timerCallback() override
+        {
+            if (! step())
+            {
+                stopTimer();
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+            }
+        }
+    } work;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    int round = 0;
+    work.step = [&]
     {
         for (auto* parameter : processor.getParameters())
             parameter->setValueNotifyingHost (random.nextFloat());
@@ -78,21 +96,23 @@ TEST (Concurrency, AudioRunsWhileMessageThreadMovesParametersLoadsStateAndOpensE
         loadState (processor, round % 2 == 0 ? moved : defaults);
         saveState (processor);
 
-        if (round % 10 == 0)
-        {
-            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-            ASSERT_NE (editor, nullptr);
+        // The editor stays open for 40 rounds of every 50.
+        if (round % 50 == 0)
+            editor.reset (processor.createEditorIfNeeded());
+        else if (round % 50 == 40)
+            editor.reset();
 
-            // The editor's timer, run by hand: the message loop is not running in this test.
-            if (auto* timer = dynamic_cast<juce::Timer*> (editor.get()))
-                for (int tick = 0; tick < 3; ++tick)
-                    timer->timerCallback();
-        }
-    }
+        ++round;
+        return round < 250 || blocksDone.load() < 250;
+    };
+    work.startTimer (1);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    editor.reset();
 
     stop.store (true);
     audio.join();
 
     EXPECT_TRUE (allFinite.load());
-    EXPECT_GE (blocksDone.load(), 120);
+    EXPECT_GE (blocksDone.load(), 250);
+    EXPECT_GE (round, 250);
 }
