@@ -37,7 +37,7 @@ for gate in "${gates[@]}"; do
                     work=$(mktemp -d)
                     cp "$here/tests/fuzz/corpus/$fuzzer"/* "$work/"
                     "$dir/tests/fuzz/vantrel_fuzz_$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 \
-                        -print_final_stats=1 "$work"
+                        -artifact_prefix="$dir/" "$work"
                     rm -rf "$work"
                 done
             fi
