@@ -7,4 +7,5 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh" "$here/build"
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)"
+"$here/scripts/test-i386.sh"
 "$here/scripts/test-sanitizers.sh"

@@ -41,12 +41,21 @@ inline Run runProgram (juce::StringArray command)
     return run;
 }
 
+/** The command that starts the host: in a cross build, the emulator comes first. */
+inline juce::StringArray hostCommand()
+{
+    auto command = juce::StringArray::fromTokens (VANTREL_HOST_EMULATOR, ";", {});
+    command.removeEmptyStrings();
+    command.add (VANTREL_HOST_EXE);
+    return command;
+}
+
 inline Run host (juce::StringArray arguments)
 {
-    arguments.insert (0, VANTREL_BUNDLE);
-    arguments.insert (0, "--plugin");
-    arguments.insert (0, VANTREL_HOST_EXE);
-    return runProgram (arguments);
+    auto command = hostCommand();
+    command.addArray ({ "--plugin", VANTREL_BUNDLE });
+    command.addArray (arguments);
+    return runProgram (command);
 }
 
 /** A WAV file's samples, empty when it cannot be read. */

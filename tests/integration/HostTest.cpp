@@ -220,7 +220,9 @@ TEST_F (HostTest, RefusesBadCommandLines)
     };
     for (const auto& c : cases)
         EXPECT_EQ (host (c.arguments).exitCode, c.exitCode) << c.arguments.joinIntoString (" ");
-    EXPECT_EQ (runProgram ({ VANTREL_HOST_EXE, "--plugin", "/nonexistent.vst3", "--list-params" }).exitCode, 1);
+    auto missingBundle = hostCommand();
+    missingBundle.addArray ({ "--plugin", "/nonexistent.vst3", "--list-params" });
+    EXPECT_EQ (runProgram (missingBundle).exitCode, 1);
 }
 
 TEST_F (HostTest, SnapshotsTheEditorInARealWindow)
@@ -229,7 +231,8 @@ TEST_F (HostTest, SnapshotsTheEditorInARealWindow)
     juce::StringArray command;
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         command.addArray ({ "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24" });
-    command.addArray ({ VANTREL_HOST_EXE, "--plugin", VANTREL_BUNDLE, "--snapshot", png.getFullPathName().toRawUTF8() });
+    command.addArray (hostCommand());
+    command.addArray ({ "--plugin", VANTREL_BUNDLE, "--snapshot", png.getFullPathName().toRawUTF8() });
 
     // xvfb-run -a can lose the race for a display number to a parallel test: try again.
     int exitCode = -1;

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 using editortest::EditorFixture;
@@ -64,6 +65,21 @@ protected:
             const auto before = valueOf (processor.seqOffsetParam);
             field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // reported through the message loop
             EXPECT_TRUE (pumpUntil ([&] { return valueOf (processor.seqOffsetParam) != before; })) << text;
+        }
+    }
+
+    // Without a window the field never has keyboard focus, so a timer tick that lands between typing and the
+    // Return message puts the parameter's text back first. A user's field has focus; retry until no tick came
+    // between, which a fault in the Return handling would never do.
+    void typeOffsetAndReturn (const juce::String& text, float startValue, float expected)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            processor.seqOffsetParam->setValueNotifyingHost (startValue);
+            processor.updateRequested.store (false);
+            typeOffset (text, true);
+            if (std::abs (valueOf (processor.seqOffsetParam) - expected) <= 1e-6f)
+                return;
         }
     }
 };
@@ -287,9 +303,7 @@ TEST_F (EditorTimer, OffsetFieldTakesANumberOnReturn)
                            { "-", 0.5f }, { ".", 0.5f }, { "-512", 0.25f } };
     for (const auto& c : cases)
     {
-        processor.seqOffsetParam->setValueNotifyingHost (0.9f);
-        processor.updateRequested.store (false);
-        typeOffset (c.typed, true);
+        typeOffsetAndReturn (c.typed, 0.9f, c.stored);
         EXPECT_NEAR (valueOf (processor.seqOffsetParam), c.stored, 1e-6f) << c.typed;
         EXPECT_FALSE (processor.updateRequested.load());
         waitTicks();

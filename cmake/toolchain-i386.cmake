@@ -1,0 +1,33 @@
+# Builds the project for 32-bit x86 Linux on an x86_64 Debian machine with multiarch (scripts/setup.sh --i386).
+# Pass it as -DCMAKE_TOOLCHAIN_FILE, never through CFLAGS/CXXFLAGS in the environment: JUCE configures its own
+# helper tools in an inner, native build that would inherit -m32 from there.
+
+# A different system processor marks the build as cross compiling, so JUCE builds juceaide natively.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+
+# SSE2 scalar maths: the same rounding and flush-to-zero as the 64-bit build, no x87 excess precision.
+# Large-file calls: without them readdir fails on 64-bit inode numbers and JUCE's font scan finds nothing.
+# A 64-bit time_t, so that dates after 2038 (the state chunk's save date) come out as in the 64-bit build.
+set(VANTREL_I386_FLAGS "-m32 -msse2 -mfpmath=sse -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64")
+set(CMAKE_C_FLAGS_INIT "${VANTREL_I386_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${VANTREL_I386_FLAGS}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
+
+# Libraries, headers and pkg-config files of the i386 architecture only.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(PKG_CONFIG_EXECUTABLE /usr/bin/i686-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for i386 libraries")
+set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu)
+
+# This kernel may not execute 32-bit code: run the built programs (tests, JUCE's manifest helper) through qemu.
+find_program(VANTREL_QEMU_I386 qemu-i386 REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${VANTREL_QEMU_I386}")
+
+# The VST3 module loader looks for Contents/<uname -m>-linux, and a 32-bit x86 process reports i686.
+set(JUCE_TARGET_ARCHITECTURE i686 CACHE INTERNAL "Architecture folder name inside the VST3 bundle")
