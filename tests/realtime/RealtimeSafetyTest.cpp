@@ -57,7 +57,8 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksInAnyConfiguration)
                             setChoice (processor.lfoSyncTypeParam[i], i == 0 ? sync : 9 - sync);
                             setChoice (processor.lfoSyncLengthParam[i], (configurations + (int) i * 5) % 17);
                         }
-                        static_cast<juce::AudioProcessorParameter*> (processor.linkParam)->setValue (configurations % 2 == 0 ? 1.0f : 0.0f);
+                        auto* link = static_cast<juce::AudioProcessorParameter*> (processor.linkParam);
+                        link->setValue (configurations % 2 == 0 ? 1.0f : 0.0f);
 
                         host.setTransport (128.0, ppq);
                         for (int c = 0; c < 2; ++c)

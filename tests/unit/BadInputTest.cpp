@@ -410,7 +410,8 @@ TEST (BadInput, ValueTextsCutInsideACharacterReachTheHostWhole)
             const auto bytes = parameter->getTextForValue (value);
             const auto text = static_cast<juce::AudioProcessorParameter*> (parameter)->getText (value, 100);
             const std::string shown = text.toStdString();
-            EXPECT_TRUE (shown.size() < bytes.size() && bytes.compare (0, shown.size(), shown) == 0 && bytes.size() - shown.size() < 3)
+            EXPECT_TRUE (shown.size() < bytes.size() && bytes.size() - shown.size() < 3
+                         && bytes.compare (0, shown.size(), shown) == 0)
                 << bytes << " shown as " << shown;
         }
 }
