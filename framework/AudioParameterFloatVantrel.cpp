@@ -21,13 +21,29 @@ namespace
             default:            return "";
         }
     }
+
+    /** The length of text without a last UTF-8 character that the 19- and 49-byte cuts of the value text split:
+        juce::String reads such a sequence past the end of its buffer. */
+    size_t lengthWithoutSplitCharacter (const std::string& text) noexcept
+    {
+        size_t start = text.size();
+        while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char> (text[start - 1]) & 0xc0) == 0x80)
+            --start;
+        if (start == 0)
+            return text.size();
+
+        const auto lead = static_cast<unsigned char> (text[start - 1]);
+        const size_t length = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        return text.size() - (start - 1) < length ? start - 1 : text.size();
+    }
 } // namespace
 
 AudioParameterFloatAttributes AudioParameterFloatVantrel::makeAttributes (AudioParameterFloatVantrel* self)
 {
     return AudioParameterFloatAttributes().withStringFromValueFunction ([self] (float value, int)
     {
-        return String::fromUTF8 (self->getTextForValue (value).c_str());
+        const auto text = self->getTextForValue (value);
+        return String::fromUTF8 (text.data(), (int) lengthWithoutSplitCharacter (text));
     });
 }
 
@@ -47,7 +63,9 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
 
     setUnit (unitText.empty() ? std::string (defaultUnitForKind (kind)) : unitText);
 
-    static_cast<AudioProcessorParameter*> (this)->setValue (defaultValue);
+    // Through a reference: clang takes a call on `this` in a constructor for one to the pure base declaration.
+    AudioProcessorParameter& asParameter = *this;
+    asParameter.setValue (defaultValue);
     sendValueChangedMessageToListeners (defaultValue);
     normalisedDefault = defaultValue;
 }
@@ -64,7 +82,8 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
     choiceNames = std::move (names);
 
     const float defaultValue = choiceDefault (defaultIndex, steps);
-    static_cast<AudioProcessorParameter*> (this)->setValue (defaultValue);
+    AudioProcessorParameter& asParameter = *this;
+    asParameter.setValue (defaultValue);
     sendValueChangedMessageToListeners (defaultValue);
     normalisedDefault = defaultValue;
 }

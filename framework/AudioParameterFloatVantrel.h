@@ -39,7 +39,7 @@ public:
     bool hasChanged() noexcept;
 
     void setUnit (const std::string& newUnit);
-    int getNumSteps() const noexcept { return numSteps; }
+    int getNumSteps() const noexcept override { return numSteps; }
     std::vector<std::string> getChoiceNames() const { return choiceNames; }
     float getNormalisedDefault() const noexcept { return normalisedDefault; }
 

@@ -101,8 +101,28 @@ void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
     copyXmlToBinary (element, destData);
 }
 
+namespace
+{
+    /** Whether the chunk's text, as getXmlFromBinary() takes it, is UTF-8. JUCE's XML reader reads past the end of
+        text that is not (a damaged project file), so such a chunk is treated as one that does not parse. */
+    bool hasUtf8Text (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 8)
+            return true;
+        const auto* bytes = static_cast<const char*> (data);
+        const int length = jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4));
+        return length <= 0 || CharPointer_UTF8::isValidString (bytes + 8, length);
+    }
+} // namespace
+
 void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! hasUtf8Text (data, sizeInBytes))
+    {
+        requestUpdate();
+        return;
+    }
+
     // The tag compares without regard to case, as hasTagName() does, but without its debug assertion.
     if (auto element = getXmlFromBinary (data, sizeInBytes); element != nullptr && element->getTagName().equalsIgnoreCase ("settings"))
     {

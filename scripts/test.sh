@@ -8,3 +8,4 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)"
 "$here/scripts/test-i386.sh"
+"$here/scripts/test-sanitizers.sh"

@@ -4,8 +4,8 @@
 
 /**
     Counts heap allocations and mutex locks made by the current thread while a guard is alive. The allocation
-    functions (operator new, malloc, calloc, realloc) and pthread_mutex_lock/trylock are replaced in this test
-    binary (RealtimeGuard.cpp).
+    functions (operator new, malloc, calloc, realloc, the aligned allocators) and pthread_mutex_lock/trylock are
+    replaced in this test binary (RealtimeGuard.cpp).
 */
 class RealtimeGuard
 {

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sanitizer gates, each in its own clang build folder (ccache shared with the main build):
+#   asan  AddressSanitizer + UndefinedBehaviorSanitizer build of the unit tests, and of the fuzzers, which then
+#         run for a bounded time on their committed corpus
+#   tsan  ThreadSanitizer build of the concurrency test (audio thread against the message thread)
+# Only the targets a gate needs are built.
+# Usage: scripts/test-sanitizers.sh [asan] [tsan]   (default: both)
+#   VANTREL_FUZZ_SECONDS   seconds per fuzzer in the asan gate (default 25; 0 skips the fuzz runs)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+export CCACHE_DIR=${CCACHE_DIR:-"$here/.cache/ccache"}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+fuzz_seconds=${VANTREL_FUZZ_SECONDS:-25}
+gates=("$@")
+[ "${#gates[@]}" -gt 0 ] || gates=(asan tsan)
+
+configure() { # build-dir sanitizers
+    [ -f "$1/CMakeCache.txt" ] && return 0
+    CC=clang CXX=clang++ cmake -S "$here" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        -DVANTREL_SANITIZE="$2" -DVANTREL_BUILD_PLUGIN=OFF -DVANTREL_BUILD_HOST=OFF -DVANTREL_BUILD_BENCHMARKS=OFF
+}
+
+for gate in "${gates[@]}"; do
+    case "$gate" in
+        asan)
+            dir="$here/build-asan"
+            # fuzzer-no-link: coverage for the fuzzers, which share this build's JUCE and engine.
+            configure "$dir" fuzzer-no-link,address,undefined
+            cmake --build "$dir" --target vantrel_unit_tests vantrel_fuzz_state_chunk vantrel_fuzz_value_text
+            export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+            export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+            "$dir/tests/vantrel_unit_tests" --gtest_brief=1
+            if [ "$fuzz_seconds" -gt 0 ]; then
+                for fuzzer in state_chunk value_text; do
+                    work=$(mktemp -d)
+                    cp "$here/tests/fuzz/corpus/$fuzzer"/* "$work/"
+                    "$dir/tests/fuzz/vantrel_fuzz_$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 \
+                        -artifact_prefix="$dir/" "$work"
+                    rm -rf "$work"
+                done
+            fi
+            ;;
+        tsan)
+            dir="$here/build-tsan"
+            configure "$dir" thread
+            cmake --build "$dir" --target vantrel_concurrency_tests
+            TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/concurrency/vantrel_concurrency_tests" --gtest_brief=1
+            ;;
+        *) echo "usage: $0 [asan] [tsan]" >&2; exit 2 ;;
+    esac
+done
