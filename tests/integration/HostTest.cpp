@@ -92,7 +92,8 @@ TEST_F (HostTest, ModuleInfoListsTheSameClassIdentifiers)
     const auto strict = std::regex_replace (json.toStdString(), std::regex (",(\\s*[}\\]])"), "$1");
     const auto info = juce::JSON::parse (juce::String (strict));
     ASSERT_TRUE (info.isObject());
-    EXPECT_EQ (info["Name"].toString(), "Vantrel Halcyra Filter");
+    // The module is named after its file ("... 32bit" in the 32-bit build); the classes are the same in both.
+    EXPECT_EQ (info["Name"].toString(), VANTREL_MODULE_NAME);
     EXPECT_EQ (info["Version"].toString(), "1.0.0");
     EXPECT_EQ (info["Factory Info"]["Vendor"].toString(), "Vantrel");
 
