@@ -5,7 +5,9 @@
 #   tsan  ThreadSanitizer build of the concurrency test (audio thread against the message thread)
 # Only the targets a gate needs are built.
 # Usage: scripts/test-sanitizers.sh [asan] [tsan]   (default: both)
-#   VANTREL_FUZZ_SECONDS   seconds per fuzzer in the asan gate (default 25; 0 skips the fuzz runs)
+#   VANTREL_FUZZ_SECONDS   0 skips the fuzz runs of the asan gate
+# The gate's fuzz runs are reproducible: a fixed seed and a fixed number of runs per fuzzer, so the gate gives the
+# same answer every time; longer, random runs are done by hand (README).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -36,7 +38,9 @@ for gate in "${gates[@]}"; do
                 for fuzzer in state_chunk value_text; do
                     work=$(mktemp -d)
                     cp "$here/tests/fuzz/corpus/$fuzzer"/* "$work/"
-                    "$dir/tests/fuzz/vantrel_fuzz_$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 \
+                    runs=6000
+                    [ "$fuzzer" = value_text ] && runs=200000
+                    "$dir/tests/fuzz/vantrel_fuzz_$fuzzer" -seed=1 -runs="$runs" -max_len=4096 \
                         -artifact_prefix="$dir/" "$work"
                     rm -rf "$work"
                 done
