@@ -103,21 +103,60 @@ void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
 
 namespace
 {
-    /** Whether the chunk's text, as getXmlFromBinary() takes it, is UTF-8. JUCE's XML reader reads past the end of
-        text that is not (a damaged project file), so such a chunk is treated as one that does not parse. */
-    bool hasUtf8Text (const void* data, int sizeInBytes)
+    /** Whether text[0, length) is well-formed UTF-8 up to its first NUL (RFC 3629: every continuation byte present
+        and of the form 10xxxxxx, no overlong form, no surrogate, nothing above U+10FFFF). */
+    bool isWellFormedUtf8 (const uint8* text, int length) noexcept
     {
-        if (data == nullptr || sizeInBytes <= 8)
-            return true;
-        const auto* bytes = static_cast<const char*> (data);
-        const int length = jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4));
-        return length <= 0 || CharPointer_UTF8::isValidString (bytes + 8, length);
+        for (int i = 0; i < length;)
+        {
+            const uint8 lead = text[i];
+            if (lead == 0)
+                return true;
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            // The number of continuation bytes, and the range the first of them must lie in.
+            int extra = 0;
+            uint8 low = 0x80, high = 0xbf;
+            if (lead >= 0xc2 && lead <= 0xdf)      extra = 1;
+            else if (lead == 0xe0)                 { extra = 2; low = 0xa0; }
+            else if (lead == 0xed)                 { extra = 2; high = 0x9f; }
+            else if (lead >= 0xe1 && lead <= 0xef) extra = 2;
+            else if (lead == 0xf0)                 { extra = 3; low = 0x90; }
+            else if (lead >= 0xf1 && lead <= 0xf3) extra = 3;
+            else if (lead == 0xf4)                 { extra = 3; high = 0x8f; }
+            else
+                return false;
+
+            if (extra >= length - i || text[i + 1] < low || text[i + 1] > high)
+                return false;
+            for (int k = 2; k <= extra; ++k)
+                if ((text[i + k] & 0xc0) != 0x80)
+                    return false;
+            i += extra + 1;
+        }
+        return true;
     }
 } // namespace
 
+// JUCE's string and XML code step over a lead byte's continuation bytes without looking at them, so a damaged
+// project whose text ends in the middle of a character, or carries a lead byte before its NUL, would make them read
+// past the end of the chunk. JUCE's own validity check lets exactly those through; this one does not.
+bool AudioProcessorVantrel::hasWellFormedText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return true;
+    const auto* bytes = static_cast<const uint8*> (data);
+    const int length = jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4));
+    return length <= 0 || isWellFormedUtf8 (bytes + 8, length);
+}
+
 void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! hasUtf8Text (data, sizeInBytes))
+    if (! hasWellFormedText (data, sizeInBytes))
     {
         requestUpdate();
         return;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -36,17 +36,12 @@ namespace
         }
     }
 
-    /** A chunk loads when its text is UTF-8 (JUCE's reader overruns text that is not) and holds a settings element. */
+    /** A chunk loads when its text is well-formed UTF-8 (JUCE's reader overruns text that is not) and holds a
+        settings element. */
     bool isLoadable (const uint8_t* data, size_t size)
     {
-        if (size > 8)
-        {
-            uint32_t stored = 0;
-            std::memcpy (&stored, data + 4, 4);
-            const int length = std::min ((int) size - 8, (int) juce::ByteOrder::swapIfBigEndian (stored));
-            if (length > 0 && ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data) + 8, length))
-                return false;
-        }
+        if (! juce::AudioProcessorVantrel::hasWellFormedText (data, (int) size))
+            return false;
         auto element = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
         return element != nullptr && element->getTagName().equalsIgnoreCase ("settings");
     }
@@ -83,10 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     loader.getStateInformation (saved);
     check (isLoadable (static_cast<const uint8_t*> (saved.getData()), saved.getSize()), "the saved chunk does not load");
 
+    // The chunk keeps four decimals: a value comes back within half a step of the fourth decimal, plus the float
+    // rounding on either side (0.50005f is 0.500050008 and is saved as "0.5001").
+    const float tolerance = 0.00005f + std::numeric_limits<float>::epsilon();
     fixture.reader.setStateInformation (saved.getData(), (int) saved.getSize());
     const auto& readBack = fixture.reader.getParameters();
     for (int i = 0; i < parameters.size(); ++i)
-        check (std::abs (readBack[i]->getValue() - parameters[i]->getValue()) <= 0.00005f,
+        check (std::abs (readBack[i]->getValue() - parameters[i]->getValue()) <= tolerance,
                "a saved value did not load back");
 
     return 0;

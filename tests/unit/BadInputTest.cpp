@@ -416,9 +416,10 @@ TEST (BadInput, ValueTextsCutInsideACharacterReachTheHostWhole)
         }
 }
 
-TEST (BadInput, ChunksWhoseTextIsNotUtf8ChangeNothing)
+TEST (BadInput, ChunksWhoseTextIsNotWellFormedUtf8ChangeNothing)
 {
-    // JUCE's XML reader read past the end of such text (found by the state chunk fuzzer).
+    // JUCE's string and XML code read past the end of such text (found by the state chunk fuzzer): they step over a
+    // lead byte's continuation bytes unseen, even when one of them is the terminator or lies past the chunk's end.
     auto chunk = [] (const std::string& text, uint32_t storedLength)
     {
         std::string bytes = "VC2!";
@@ -432,6 +433,13 @@ TEST (BadInput, ChunksWhoseTextIsNotUtf8ChangeNothing)
                    + "-so=\"0.0000\" hp_mode=\"0.228\"?> <settings hp_f22\" l,_freq=\"1r", 1230),
         chunk (header + "<settings hp_freq=\"0.9\" note=\"\xc3\x28\"/>", 64),
         chunk (header + "<settings hp_freq=\"0.9\"/>\xe2\x82", 200),
+        chunk (header + "<settings hp_freq=\"0.9\" note=\"\xcf" + std::string (1, '\0') + "\"/>", 200),
+        chunk (header + "<settings hp_freq=\"0.9\" note=\"\xcf\xcf\"/>", 200),
+        chunk (header + "<settings hp_freq=\"0.9\"/>\xf0\x9d\x84", (uint32_t) (header.size() + 29)),
+        chunk (header + "<settings hp_freq=\"0.9\" note=\"\xc0\xaf\"/>", 200),
+        chunk (header + "<settings hp_freq=\"0.9\" note=\"\xed\xa0\x80\"/>", 200),
+        chunk (header + "<settings hp_freq=\"0.9\" note=\"\xf4\x90\x80\x80\"/>", 200),
+        chunk (header + "<settings hp_freq=\"0.9\" note=\"\x80\"/>", 200),
     };
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -448,4 +456,11 @@ TEST (BadInput, ChunksWhoseTextIsNotUtf8ChangeNothing)
         EXPECT_EQ (processor.hpFreqParam->get(), 0.0f);
         EXPECT_EQ (processor.settings["kept"], "before");
     }
+
+    // Text up to the first NUL is what counts; well-formed characters of every length still load.
+    const auto good = chunk (header + "<settings hp_freq=\"0.9\" note=\"\xc2\xb5\xe2\x82\xac\xf0\x9d\x84\x9e\"/>"
+                                 + std::string (1, '\0') + "\xff\xcf", 200);
+    processor.setStateInformation (good.data(), (int) good.size());
+    EXPECT_EQ (processor.hpFreqParam->get(), 0.9f);
+    EXPECT_EQ (processor.settings["note"], juce::String::fromUTF8 ("\xc2\xb5\xe2\x82\xac\xf0\x9d\x84\x9e"));
 }
