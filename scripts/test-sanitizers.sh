@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sanitizer gates, each in its own clang build folder (ccache shared with the main build):
-#   asan  AddressSanitizer + UndefinedBehaviorSanitizer build of the unit tests, and of the fuzzers, which then
-#         run for a bounded time on their committed corpus
+#   asan  AddressSanitizer + UndefinedBehaviorSanitizer build of the unit tests, of the integration tests (the
+#         headless host loading the bundle, both built with the sanitizers), and of the fuzzers, which then run a
+#         bounded number of inputs from their committed corpus
 #   tsan  ThreadSanitizer build of the concurrency test (audio thread against the message thread)
 # Only the targets a gate needs are built.
 # Usage: scripts/test-sanitizers.sh [asan] [tsan]   (default: both)
@@ -17,11 +18,12 @@ fuzz_seconds=${VANTREL_FUZZ_SECONDS:-25}
 gates=("$@")
 [ "${#gates[@]}" -gt 0 ] || gates=(asan tsan)
 
-configure() { # build-dir sanitizers
-    [ -f "$1/CMakeCache.txt" ] && return 0
-    CC=clang CXX=clang++ cmake -S "$here" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+configure() { # build-dir sanitizers ON|OFF (whether to build the bundle and the host)
+    local generator=(-G Ninja)
+    [ -f "$1/CMakeCache.txt" ] && generator=()
+    CC=clang CXX=clang++ cmake -S "$here" -B "$1" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-        -DVANTREL_SANITIZE="$2" -DVANTREL_BUILD_PLUGIN=OFF -DVANTREL_BUILD_HOST=OFF -DVANTREL_BUILD_BENCHMARKS=OFF
+        -DVANTREL_SANITIZE="$2" -DVANTREL_BUILD_PLUGIN="$3" -DVANTREL_BUILD_HOST="$3" -DVANTREL_BUILD_BENCHMARKS=OFF
 }
 
 for gate in "${gates[@]}"; do
@@ -29,11 +31,15 @@ for gate in "${gates[@]}"; do
         asan)
             dir="$here/build-asan"
             # fuzzer-no-link: coverage for the fuzzers, which share this build's JUCE and engine.
-            configure "$dir" fuzzer-no-link,address,undefined
-            cmake --build "$dir" --target vantrel_unit_tests vantrel_fuzz_state_chunk vantrel_fuzz_value_text
+            configure "$dir" fuzzer-no-link,address,undefined ON
+            cmake --build "$dir" --target vantrel_unit_tests vantrel_integration_tests vantrel_fuzz_state_chunk \
+                vantrel_fuzz_value_text
             export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
             export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
             "$dir/tests/vantrel_unit_tests" --gtest_brief=1
+            # The host, started by the integration tests, inherits the sanitizer options: a leak or memory error
+            # in it or in the bundle fails the host run, and with it the test.
+            ctest --test-dir "$dir" -L integration --output-on-failure -j "$jobs"
             if [ "$fuzz_seconds" -gt 0 ]; then
                 for fuzzer in state_chunk value_text; do
                     work=$(mktemp -d)
@@ -48,7 +54,7 @@ for gate in "${gates[@]}"; do
             ;;
         tsan)
             dir="$here/build-tsan"
-            configure "$dir" thread
+            configure "$dir" thread OFF
             cmake --build "$dir" --target vantrel_concurrency_tests
             TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/concurrency/vantrel_concurrency_tests" --gtest_brief=1
             ;;
