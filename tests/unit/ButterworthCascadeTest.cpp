@@ -25,14 +25,7 @@ double gainDb (double rate, double cutoff, unsigned order, bool highpass, double
 {
     ButterworthCascade filter;
     filter.setup (rate, cutoff, order, highpass);
-    return measureGainDb (
-        [&] (double x)
-        {
-            double right = x;
-            filter.processStereo (x, right);
-            return x;
-        },
-        rate, frequency);
+    return measureStereoGainDb (filter, rate, frequency);
 }
 } // namespace
 
@@ -66,18 +59,7 @@ TEST (ButterworthCascade, OrderZeroAndFreshFilterPassUnchanged)
 {
     ButterworthCascade fresh, orderZero;
     orderZero.setup (48000.0, 1000.0, 0, false);
-    TestNoise noise;
-    for (int n = 0; n < 1000; ++n)
-    {
-        const double x = noise.next();
-        double l1 = x, r1 = -x, l2 = x, r2 = -x;
-        fresh.processStereo (l1, r1);
-        orderZero.processStereo (l2, r2);
-        ASSERT_EQ (l1, x);
-        ASSERT_EQ (r1, -x);
-        ASSERT_EQ (l2, x);
-        ASSERT_EQ (r2, -x);
-    }
+    EXPECT_TRUE (passesUnchanged (fresh, orderZero));
 }
 
 // The second-order sections stop at 0.498 times the rate; the first-order section of an odd order does not.

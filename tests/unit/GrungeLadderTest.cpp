@@ -13,14 +13,7 @@ double ladderGainDb (double rate, double cutoff, unsigned stages, bool highpass,
 {
     GrungeLadder ladder;
     ladder.setup (rate, cutoff, stages, highpass, gain);
-    return measureGainDb (
-        [&] (double x)
-        {
-            double right = x;
-            ladder.processStereo (x, right);
-            return x;
-        },
-        rate, frequency);
+    return measureStereoGainDb (ladder, rate, frequency);
 }
 
 /** Magnitude in dB of the one-pole lowpass y = (1 - a) x + a y[n-1] at `frequency`. */
@@ -35,18 +28,7 @@ TEST (GrungeLadder, ZeroStagesPassUnchanged)
 {
     GrungeLadder fresh, zero;
     zero.setup (48000.0, 1000.0, 0, false, 10.0);
-    TestNoise noise;
-    for (int n = 0; n < 1000; ++n)
-    {
-        const double x = 5.0 * noise.next();
-        double l1 = x, r1 = -x, l2 = x, r2 = -x;
-        fresh.processStereo (l1, r1);
-        zero.processStereo (l2, r2);
-        ASSERT_EQ (l1, x);
-        ASSERT_EQ (r1, -x);
-        ASSERT_EQ (l2, x);
-        ASSERT_EQ (r2, -x);
-    }
+    EXPECT_TRUE (passesUnchanged (fresh, zero, 5.0));
 }
 
 // Without resonance the lowpass ladder is n identical one-pole lowpasses: n times the one-pole's response.

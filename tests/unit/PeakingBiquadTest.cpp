@@ -11,14 +11,7 @@ double peakGainDb (double rate, double centre, double bandwidth, double frequenc
 {
     PeakingBiquad peak;
     peak.updateCoefficients (rate, centre, bandwidth);
-    return measureGainDb (
-        [&] (double x)
-        {
-            double right = x;
-            peak.processStereo (x, right);
-            return x;
-        },
-        rate, frequency);
+    return measureStereoGainDb (peak, rate, frequency);
 }
 } // namespace
 

@@ -27,6 +27,20 @@ double measureGainDb (Process&& process, double sampleRate, double frequency)
     return 10.0 * std::log10 (outEnergy / inEnergy);
 }
 
+/** measureGainDb() for a stereo filter (anything with processStereo (double&, double&)), on its left channel. */
+template <typename StereoFilter>
+double measureStereoGainDb (StereoFilter& filter, double sampleRate, double frequency)
+{
+    return measureGainDb (
+        [&] (double x)
+        {
+            double right = x;
+            filter.processStereo (x, right);
+            return x;
+        },
+        sampleRate, frequency);
+}
+
 /** A small deterministic noise source in -1..1 (linear congruential), so tests need no random engine. */
 struct TestNoise
 {
@@ -37,3 +51,20 @@ struct TestNoise
         return (double) (state >> 8) / (double) (1u << 23) - 1.0;
     }
 };
+
+/** Whether both stereo filters hand 1000 samples of noise (times `scale`, the right channel inverted) back unchanged. */
+template <typename StereoFilter>
+bool passesUnchanged (StereoFilter& first, StereoFilter& second, double scale = 1.0)
+{
+    TestNoise noise;
+    for (int n = 0; n < 1000; ++n)
+    {
+        const double x = scale * noise.next();
+        double l1 = x, r1 = -x, l2 = x, r2 = -x;
+        first.processStereo (l1, r1);
+        second.processStereo (l2, r2);
+        if (l1 != x || r1 != -x || l2 != x || r2 != -x)
+            return false;
+    }
+    return true;
+}
