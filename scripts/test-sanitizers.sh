@@ -44,8 +44,8 @@ for gate in "${gates[@]}"; do
                 for fuzzer in state_chunk value_text; do
                     work=$(mktemp -d)
                     cp "$here/tests/fuzz/corpus/$fuzzer"/* "$work/"
-                    runs=6000
-                    [ "$fuzzer" = value_text ] && runs=200000
+                    runs=20000
+                    [ "$fuzzer" = value_text ] && runs=600000
                     "$dir/tests/fuzz/vantrel_fuzz_$fuzzer" -seed=1 -runs="$runs" -max_len=4096 \
                         -artifact_prefix="$dir/" "$work"
                     rm -rf "$work"
