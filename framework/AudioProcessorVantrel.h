@@ -68,9 +68,11 @@ public:
     virtual StereoSample processSample (StereoSample input) = 0;
 
     //==============================================================================
-    /** Whether a chunk's text, as getXmlFromBinary() takes it, is well-formed UTF-8 up to its first NUL byte.
-        A chunk whose text is not is treated as one that does not parse (see HostStateChunk.cpp). */
-    static bool hasWellFormedText (const void* data, int sizeInBytes);
+    /** Whether a chunk's text, as getXmlFromBinary() takes it, can be handed to JUCE's XML reader: well-formed
+        UTF-8 up to its first NUL byte, and no processing instruction other than one at the very start (the XML
+        declaration). A chunk whose text is not readable is treated as one that does not parse (see
+        HostStateChunk.cpp). */
+    static bool hasReadableText (const void* data, int sizeInBytes);
 
     /** The "daw" attribute: the second half of the pieces of a host path, joined with "/" (see the .cpp). */
     static std::string dawFromHostPath (const String& path);

@@ -103,15 +103,22 @@ void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
 
 namespace
 {
-    /** Whether text[0, length) is well-formed UTF-8 up to its first NUL (RFC 3629: every continuation byte present
-        and of the form 10xxxxxx, no overlong form, no surrogate, nothing above U+10FFFF). */
+    /** The length of text[0, length) up to its first NUL. */
+    int lengthUpToNul (const uint8* text, int length) noexcept
+    {
+        int n = 0;
+        while (n < length && text[n] != 0)
+            ++n;
+        return n;
+    }
+
+    /** Whether text[0, length) is well-formed UTF-8 (RFC 3629: every continuation byte present and of the form
+        10xxxxxx, no overlong form, no surrogate, nothing above U+10FFFF). */
     bool isWellFormedUtf8 (const uint8* text, int length) noexcept
     {
         for (int i = 0; i < length;)
         {
             const uint8 lead = text[i];
-            if (lead == 0)
-                return true;
             if (lead < 0x80)
             {
                 ++i;
@@ -140,23 +147,38 @@ namespace
         }
         return true;
     }
+
+    /** Whether text[0, length) has a processing instruction ("<?") anywhere but at its first '<'. */
+    bool hasLaterProcessingInstruction (const uint8* text, int length) noexcept
+    {
+        int first = 0;
+        while (first < length && text[first] != '<')
+            ++first;
+        for (int i = first + 1; i + 1 < length; ++i)
+            if (text[i] == '<' && text[i + 1] == '?')
+                return true;
+        return false;
+    }
 } // namespace
 
-// JUCE's string and XML code step over a lead byte's continuation bytes without looking at them, so a damaged
-// project whose text ends in the middle of a character, or carries a lead byte before its NUL, would make them read
-// past the end of the chunk. JUCE's own validity check lets exactly those through; this one does not.
-bool AudioProcessorVantrel::hasWellFormedText (const void* data, int sizeInBytes)
+// Two ways a damaged project could take down the host through JUCE's XML reader, both refused here:
+// - its string and XML code step over a lead byte's continuation bytes without looking at them, so text that ends
+//   in the middle of a character, or carries a lead byte before its NUL, makes them read past the end of the chunk
+//   (JUCE's own validity check lets exactly those through);
+// - a processing instruction followed by text inside an element makes the reader loop for ever, taking memory.
+// The chunks this class writes hold one element after the declaration: neither can occur in them.
+bool AudioProcessorVantrel::hasReadableText (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
         return true;
     const auto* bytes = static_cast<const uint8*> (data);
-    const int length = jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4));
-    return length <= 0 || isWellFormedUtf8 (bytes + 8, length);
+    const int length = lengthUpToNul (bytes + 8, jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4)));
+    return isWellFormedUtf8 (bytes + 8, length) && ! hasLaterProcessingInstruction (bytes + 8, length);
 }
 
 void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! hasWellFormedText (data, sizeInBytes))
+    if (! hasReadableText (data, sizeInBytes))
     {
         requestUpdate();
         return;

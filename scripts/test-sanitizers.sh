@@ -46,7 +46,7 @@ for gate in "${gates[@]}"; do
                     cp "$here/tests/fuzz/corpus/$fuzzer"/* "$work/"
                     runs=20000
                     [ "$fuzzer" = value_text ] && runs=600000
-                    "$dir/tests/fuzz/vantrel_fuzz_$fuzzer" -seed=1 -runs="$runs" -max_len=4096 \
+                    "$dir/tests/fuzz/vantrel_fuzz_$fuzzer" -seed=1 -runs="$runs" -max_len=4096 -timeout=30 \
                         -artifact_prefix="$dir/" "$work"
                     rm -rf "$work"
                 done

@@ -36,11 +36,11 @@ namespace
         }
     }
 
-    /** A chunk loads when its text is well-formed UTF-8 (JUCE's reader overruns text that is not) and holds a
-        settings element. */
+    /** A chunk loads when its text is readable (JUCE's reader overruns or hangs on some text that is not) and holds
+        a settings element. */
     bool isLoadable (const uint8_t* data, size_t size)
     {
-        if (! juce::AudioProcessorVantrel::hasWellFormedText (data, (int) size))
+        if (! juce::AudioProcessorVantrel::hasReadableText (data, (int) size))
             return false;
         auto element = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
         return element != nullptr && element->getTagName().equalsIgnoreCase ("settings");

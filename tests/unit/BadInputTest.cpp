@@ -416,10 +416,12 @@ TEST (BadInput, ValueTextsCutInsideACharacterReachTheHostWhole)
         }
 }
 
-TEST (BadInput, ChunksWhoseTextIsNotWellFormedUtf8ChangeNothing)
+TEST (BadInput, ChunksWithUnreadableTextChangeNothing)
 {
-    // JUCE's string and XML code read past the end of such text (found by the state chunk fuzzer): they step over a
-    // lead byte's continuation bytes unseen, even when one of them is the terminator or lies past the chunk's end.
+    // Found by the state chunk fuzzer. JUCE's string and XML code read past the end of text that is not well-formed
+    // UTF-8: they step over a lead byte's continuation bytes unseen, even when one of them is the terminator or lies
+    // past the chunk's end. Its XML reader never returns from a processing instruction followed by text inside an
+    // element.
     auto chunk = [] (const std::string& text, uint32_t storedLength)
     {
         std::string bytes = "VC2!";
@@ -440,6 +442,7 @@ TEST (BadInput, ChunksWhoseTextIsNotWellFormedUtf8ChangeNothing)
         chunk (header + "<settings hp_freq=\"0.9\" note=\"\xed\xa0\x80\"/>", 200),
         chunk (header + "<settings hp_freq=\"0.9\" note=\"\xf4\x90\x80\x80\"/>", 200),
         chunk (header + "<settings hp_freq=\"0.9\" note=\"\x80\"/>", 200),
+        chunk (header + "<settings hp_freq=\"0.9\"><?x?>text</settings>", 200),
     };
 
     juce::ScopedJuceInitialiser_GUI juce;
