@@ -9,11 +9,18 @@
 
 #include "IntegrationPaths.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
+
+extern char** environ;
 
 struct Run
 {
-    int exitCode = -1;
+    int exitCode = -1; // -1: did not start; 128 + N: killed by signal N
     std::vector<juce::StringArray> records; // stdout, one TSV record per line
 
     std::vector<juce::StringArray> of (const char* kind) const
@@ -26,16 +33,55 @@ struct Run
     }
 };
 
+/** Runs a program to its end, its standard output captured (standard error goes to the test's). A program killed by a
+    signal gives 128 + the signal's number, like a shell: juce::ChildProcess reports such a program as exit code 0. */
 inline Run runProgram (juce::StringArray command)
 {
-    juce::ChildProcess process;
     Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
+    std::vector<std::string> arguments;
+    for (const auto& argument : command)
+        arguments.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
+
+    int pipeEnds[2];
+    if (argv.size() < 2 || pipe (pipeEnds) != 0)
         return run;
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    run.exitCode = (int) process.getExitCode();
-    for (const auto& line : juce::StringArray::fromLines (output))
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose (&actions, pipeEnds[1]);
+    pid_t child = 0;
+    const int spawned = posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    close (pipeEnds[1]);
+
+    juce::MemoryOutputStream output;
+    char buffer[4096];
+    for (ssize_t n; (n = read (pipeEnds[0], buffer, sizeof (buffer))) != 0;)
+    {
+        if (n > 0)
+            output.write (buffer, (size_t) n);
+        else if (errno != EINTR)
+            break;
+    }
+    close (pipeEnds[0]);
+    if (spawned != 0)
+        return run;
+
+    int status = 0;
+    while (waitpid (child, &status, 0) < 0)
+        if (errno != EINTR)
+            return run;
+    if (WIFEXITED (status))
+        run.exitCode = WEXITSTATUS (status);
+    else if (WIFSIGNALED (status))
+        run.exitCode = 128 + WTERMSIG (status);
+
+    for (const auto& line : juce::StringArray::fromLines (output.toString()))
         if (line.isNotEmpty())
             run.records.push_back (juce::StringArray::fromTokens (line, "\t", {}));
     return run;

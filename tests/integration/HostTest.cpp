@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <map>
 #include <regex>
 #include <set>
@@ -53,6 +54,20 @@ const char* const componentId = "ABCDEF019182FAEB5861666F4B697635";
 const char* const controllerId = "ABCDEF011234ABCD5861666F4B697635";
 const char* const compatibilityId = "ABCDEF01C0DEF00D5861666F4B697635";
 } // namespace
+
+// The tests below judge the host by its exit code: a crash must never pass for success.
+TEST (HostRun, ReportsExitCodesAndDeathBySignal)
+{
+    struct Case { juce::StringArray command; int exitCode; };
+    const Case cases[] {
+        { { "sh", "-c", "echo out; exit 3" }, 3 },
+        { { "sh", "-c", "kill -SEGV $$" }, 128 + SIGSEGV },
+        { { "/nonexistent/program" }, -1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (runProgram (c.command).exitCode, c.exitCode) << c.command.joinIntoString (" ");
+    EXPECT_EQ (runProgram ({ "sh", "-c", "echo a; echo b" }).records.size(), 2u);
+}
 
 TEST_F (HostTest, SeesTheFactoryAndItsThreeClasses)
 {
