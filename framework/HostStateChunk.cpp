@@ -191,7 +191,9 @@ void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInByt
         {
             if (auto* withID = dynamic_cast<AudioProcessorParameterWithID*> (parameter))
             {
-                parameter->setValue (toNormalisedValue (element->getDoubleAttribute (withID->paramID, (double) parameter->getValue())));
+                if (element->hasAttribute (withID->paramID))
+                    parameter->setValue (toNormalisedValue (
+                        vantrel::platform::readDecimal (element->getStringAttribute (withID->paramID).toStdString())));
             }
         }
 

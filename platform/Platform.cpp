@@ -1,6 +1,9 @@
 #include "platform/Platform.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <ctime>
+#include <locale.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +47,12 @@ std::string utcTimestamp (long long secondsSinceEpoch)
 std::string utcTimestamp()
 {
     return utcTimestamp ((long long) std::time (nullptr));
+}
+
+double readDecimal (const std::string& text)
+{
+    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
+    return strtod_l (text.c_str(), nullptr, cLocale);
 }
 
 } // namespace vantrel::platform

@@ -4,7 +4,7 @@
 
 /**
     The few things the state chunk asks of the operating system: who runs the host, which program the host is,
-    and what time it is in UTC.
+    what time it is in UTC, and reading a decimal number whatever the host's locale.
 */
 namespace vantrel::platform
 {
@@ -20,5 +20,10 @@ std::string utcTimestamp();
 
 /** The same format for a given time in seconds since 1970 (UTC). */
 std::string utcTimestamp (long long secondsSinceEpoch);
+
+/** The decimal number at the start of a text (a state chunk's value), read as the C library reads it in the "C"
+    locale: white space before it skipped, "inf" and "nan" taken, +/-infinity or 0 for a number beyond the double
+    range, 0 when there is none. (JUCE's own reader overflows an int on an exponent of ten or more digits.) */
+double readDecimal (const std::string& text);
 
 } // namespace vantrel::platform

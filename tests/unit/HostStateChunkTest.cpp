@@ -186,6 +186,9 @@ TEST (HostStateChunk, LoadReadsValuesByIdAndLimitsThem)
     const Case cases[] = {
         { "0.0345", 0.0345f }, { " 0.25", 0.25f }, { "1", 1.0f }, { "1.5", 1.0f }, { "-3", 0.0f }, { "nan", 0.0f },
         { "no number", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e300", 1.0f }, { "-1e300", 0.0f },
+        { "0.25 and more", 0.25f }, { "", 0.0f },
+        // Exponents past an int (found by the state chunk fuzzer: JUCE's own reader overflows on them).
+        { "0.78E999999999999", 1.0f }, { "0.78E-999999999999", 0.0f }, { "1e-2147483649", 0.0f },
     };
 
     for (const auto& c : cases)
