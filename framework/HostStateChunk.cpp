@@ -159,21 +159,34 @@ namespace
                 return true;
         return false;
     }
+
+    /** Whether text[0, length) ends inside a hexadecimal character reference ("&#x" and hex digits, no ';'). */
+    bool endsInsideHexReference (const uint8* text, int length) noexcept
+    {
+        int i = length;
+        while (i > 0 && CharacterFunctions::getHexDigitValue (text[i - 1]) >= 0)
+            --i;
+        return i >= 3 && (text[i - 1] == 'x' || text[i - 1] == 'X') && text[i - 2] == '#' && text[i - 3] == '&';
+    }
 } // namespace
 
-// Two ways a damaged project could take down the host through JUCE's XML reader, both refused here:
+// Three ways a damaged project could take down the host through JUCE's XML reader, all refused here:
 // - its string and XML code step over a lead byte's continuation bytes without looking at them, so text that ends
 //   in the middle of a character, or carries a lead byte before its NUL, makes them read past the end of the chunk
 //   (JUCE's own validity check lets exactly those through);
-// - a processing instruction followed by text inside an element makes the reader loop for ever, taking memory.
-// The chunks this class writes hold one element after the declaration: neither can occur in them.
+// - a processing instruction followed by text inside an element makes the reader loop for ever, taking memory;
+// - a hexadecimal character reference cut off by the end of the text makes the reader step over the terminator
+//   and read on past the end.
+// The chunks this class writes hold one element after the declaration, its values escaped and every reference
+// closed: none of these can occur in them.
 bool AudioProcessorVantrel::hasReadableText (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
         return true;
     const auto* bytes = static_cast<const uint8*> (data);
     const int length = lengthUpToNul (bytes + 8, jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4)));
-    return isWellFormedUtf8 (bytes + 8, length) && ! hasLaterProcessingInstruction (bytes + 8, length);
+    return isWellFormedUtf8 (bytes + 8, length) && ! hasLaterProcessingInstruction (bytes + 8, length)
+        && ! endsInsideHexReference (bytes + 8, length);
 }
 
 void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInBytes)

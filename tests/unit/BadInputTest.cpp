@@ -421,7 +421,7 @@ TEST (BadInput, ChunksWithUnreadableTextChangeNothing)
     // Found by the state chunk fuzzer. JUCE's string and XML code read past the end of text that is not well-formed
     // UTF-8: they step over a lead byte's continuation bytes unseen, even when one of them is the terminator or lies
     // past the chunk's end. Its XML reader never returns from a processing instruction followed by text inside an
-    // element.
+    // element, and reads past the end of text cut off inside a hexadecimal character reference.
     auto chunk = [] (const std::string& text, uint32_t storedLength)
     {
         std::string bytes = "VC2!";
@@ -443,6 +443,7 @@ TEST (BadInput, ChunksWithUnreadableTextChangeNothing)
         chunk (header + "<settings hp_freq=\"0.9\" note=\"\xf4\x90\x80\x80\"/>", 200),
         chunk (header + "<settings hp_freq=\"0.9\" note=\"\x80\"/>", 200),
         chunk (header + "<settings hp_freq=\"0.9\"><?x?>text</settings>", 200),
+        chunk (header + "<settings hp_freq=\"0.9\" note=\"&#xe7", 200),
     };
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -460,10 +461,10 @@ TEST (BadInput, ChunksWithUnreadableTextChangeNothing)
         EXPECT_EQ (processor.settings["kept"], "before");
     }
 
-    // Text up to the first NUL is what counts; well-formed characters of every length still load.
-    const auto good = chunk (header + "<settings hp_freq=\"0.9\" note=\"\xc2\xb5\xe2\x82\xac\xf0\x9d\x84\x9e\"/>"
+    // Text up to the first NUL is what counts; well-formed characters of every length and closed references load.
+    const auto good = chunk (header + "<settings hp_freq=\"0.9\" note=\"\xc2\xb5\xe2\x82\xac\xf0\x9d\x84\x9e&#xe7;\"/>"
                                  + std::string (1, '\0') + "\xff\xcf", 200);
     processor.setStateInformation (good.data(), (int) good.size());
     EXPECT_EQ (processor.hpFreqParam->get(), 0.9f);
-    EXPECT_EQ (processor.settings["note"], juce::String::fromUTF8 ("\xc2\xb5\xe2\x82\xac\xf0\x9d\x84\x9e"));
+    EXPECT_EQ (processor.settings["note"], juce::String::fromUTF8 ("\xc2\xb5\xe2\x82\xac\xf0\x9d\x84\x9e\xc3\xa7"));
 }
