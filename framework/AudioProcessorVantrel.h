@@ -70,8 +70,8 @@ public:
     //==============================================================================
     /** Whether a chunk's text, as getXmlFromBinary() takes it, can be handed to JUCE's XML reader: well-formed
         UTF-8 up to its first NUL byte, no processing instruction other than one at the very start (the XML
-        declaration), and no character reference cut off by the end of the text. A chunk whose text is not readable is treated as one that does not parse (see
-        HostStateChunk.cpp). */
+        declaration), and no character reference cut off by the end of the text. A chunk whose text is not
+        readable is treated as one that does not parse (see HostStateChunk.cpp). */
     static bool hasReadableText (const void* data, int sizeInBytes);
 
     /** The "daw" attribute: the second half of the pieces of a host path, joined with "/" (see the .cpp). */

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace juce
 {
@@ -103,15 +104,6 @@ void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
 
 namespace
 {
-    /** The length of text[0, length) up to its first NUL. */
-    int lengthUpToNul (const uint8* text, int length) noexcept
-    {
-        int n = 0;
-        while (n < length && text[n] != 0)
-            ++n;
-        return n;
-    }
-
     /** Whether text[0, length) is well-formed UTF-8 (RFC 3629: every continuation byte present and of the form
         10xxxxxx, no overlong form, no surrogate, nothing above U+10FFFF). */
     bool isWellFormedUtf8 (const uint8* text, int length) noexcept
@@ -184,7 +176,8 @@ bool AudioProcessorVantrel::hasReadableText (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 8)
         return true;
     const auto* bytes = static_cast<const uint8*> (data);
-    const int length = lengthUpToNul (bytes + 8, jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4)));
+    const int stored = jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4));
+    const int length = (int) strnlen (reinterpret_cast<const char*> (bytes + 8), (size_t) jmax (0, stored));
     return isWellFormedUtf8 (bytes + 8, length) && ! hasLaterProcessingInstruction (bytes + 8, length)
         && ! endsInsideHexReference (bytes + 8, length);
 }
