@@ -13,6 +13,26 @@ constexpr double halfLn2 = 0.3465735912322998;
 // 10^(20/40) and its reciprocal: a +20 dB peak.
 constexpr double amplitude = 3.1622776601683795;
 constexpr double inverseAmplitude = 0.31622776601683794;
+// The longest time constant, in seconds, that the guard below lets the peak's slower pole have.
+constexpr double longestRingSeconds = 0.1;
+
+/** The largest alpha at which the peak still dies away: the alpha that puts its slower pole at 1 - epsilon.
+
+    Towards Nyquist the bandwidth term grows without bound (w0 / sin w0 under a sinh), and with it alpha. One pole
+    pair then splits into a fast pole and a slow one that creeps towards z = -1: from about 0.47 times the rate
+    the peak rings for seconds or for ever, and at 0.498 times the rate the coefficients round the pole onto the
+    unit circle. Limiting alpha to the value at which the slow pole sits at -(1 - epsilon), with epsilon one over
+    the longest ring in samples, keeps both poles inside. Below that alpha nothing changes.
+
+    With D = 1 + alpha / A and delta = pi - w0, the denominator D z^2 + 2 cos(delta) z + (2 - D) has the root
+    z = -(1 - epsilon) for D = 2 (1 - cos(delta) (1 - epsilon)) / (epsilon (2 - epsilon)). */
+double largestSettlingAlpha (double cosW0, double sampleRate) noexcept
+{
+    const double epsilon = 1.0 / (longestRingSeconds * sampleRate);
+    const double cosDelta = -cosW0;
+    const double d = 2.0 * (1.0 - cosDelta * (1.0 - epsilon)) / (epsilon * (2.0 - epsilon));
+    return (d - 1.0) / inverseAmplitude;
+}
 } // namespace
 
 void PeakingBiquad::updateCoefficients (double sampleRate, double frequency, double bandwidthOctaves) noexcept
@@ -32,7 +52,8 @@ void PeakingBiquad::updateCoefficients (double sampleRate, double frequency, dou
     const double w0 = centre * twoPi / sampleRate;
     const double sinW0 = std::sin (w0);
     const double cosW0 = std::cos (w0);
-    const double alpha = sinW0 * std::sinh (halfLn2 * bandwidthOctaves * w0 / sinW0);
+    const double alpha = std::min (sinW0 * std::sinh (halfLn2 * bandwidthOctaves * w0 / sinW0),
+                                   largestSettlingAlpha (cosW0, sampleRate));
 
     b0 = 1.0 + alpha * amplitude;
     b1 = -2.0 * cosW0;

@@ -13,7 +13,9 @@
 struct PeakingBiquad
 {
     /** Sets the centre frequency in Hz and the bandwidth in octaves. A centre at or above 0.498 times the sample
-        rate is placed at 0.498 times the rate, so that the coefficients stay finite up to and past Nyquist. */
+        rate is placed at 0.498 times the rate, so that the coefficients stay finite up to and past Nyquist; near
+        Nyquist, where the bandwidth term would make the peak ring for seconds or for ever, the bandwidth is
+        limited so that the peak dies away within a tenth of a second (its time constant). */
     void updateCoefficients (double sampleRate, double frequency, double bandwidthOctaves) noexcept;
 
     /** Filters one sample of each channel in place (direct form I). */

@@ -253,3 +253,61 @@ TEST_F (FilterChain, ChangeWatchRecordsOneParameterPerSample)
     EXPECT_EQ (recorded(), (std::vector<bool> { true, true, true, true }));
     EXPECT_FALSE (runOneSample());
 }
+
+// A resonance at the top of the band, at rates where the cut-off reaches Nyquist: after the input stops the output
+// falls below -120 dBFS within 5 seconds and stays finite (the peak used to ring there for minutes or for ever).
+TEST (FilterChainSettling, ResonanceAtTheTopOfTheBandDiesAway)
+{
+    struct Case { double rate; float hpFreq, hpReso, lpFreq, lpReso; int hpSlope, lpSlope; };
+    const Case cases[] = {
+        { 22050.0, 1.0f, 1.0f, 1.0f, 0.0f, 2, 2 },   // the highpass peak at 0.498 x rate, the rest as it starts
+        { 22050.0, 1.0f, 1.0f, 1.0f, 1.0f, 2, 2 },   // both peaks
+        { 8000.0, 0.98f, 1.0f, 1.0f, 1.0f, 1, 0 },   // 6 dB/oct, about 0.47 x rate
+        { 11025.0, 0.0f, 1.0f, 1.0f, 1.0f, 0, 1 },   // the lowpass peak at 0.498 x rate
+        { 32000.0, 0.99f, 1.0f, 0.97f, 1.0f, 4, 4 }, // 48 dB/oct both sides
+    };
+
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.rate) + " Hz, highpass " + std::to_string (c.hpFreq) + ", lowpass "
+                      + std::to_string (c.lpFreq));
+        MainAudioProcessor p;
+        p.setRateAndBufferSizeDetails (c.rate, 512);
+        p.prepareToPlay (c.rate, 512);
+        setNormalised (p.hpFreqParam, c.hpFreq);
+        setNormalised (p.lpFreqParam, c.lpFreq);
+        setNormalised (p.hpResoParam, c.hpReso);
+        setNormalised (p.lpResoParam, c.lpReso);
+        setNormalised (p.hpModeParam, (float) c.hpSlope / 9.0f);
+        setNormalised (p.lpModeParam, (float) c.lpSlope / 9.0f);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        // A second of a sine sweeping up from 20 Hz to 0.45 x rate, then silence.
+        const int total = (int) (6.0 * c.rate), silenceFrom = (int) c.rate, checkFrom = total - (int) (0.1 * c.rate);
+        double phase = 0.0;
+        float loudestAtTheEnd = 0.0f;
+        for (int start = 0; start < total; start += 512)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                const double t = (double) (start + i) / c.rate;
+                phase += 6.283185307179586 * 20.0 * std::pow (0.45 * c.rate / 20.0, t) / c.rate;
+                const float x = start + i < silenceFrom ? (float) (0.5 * std::sin (phase)) : 0.0f;
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                {
+                    const float y = buffer.getSample (ch, i);
+                    ASSERT_TRUE (std::isfinite (y)) << "sample " << start + i;
+                    if (start + i >= checkFrom)
+                        loudestAtTheEnd = std::max (loudestAtTheEnd, std::abs (y));
+                }
+        }
+        EXPECT_LT (loudestAtTheEnd, 1.0e-6f);
+    }
+}

@@ -3,7 +3,9 @@
 #include "SineResponse.h"
 #include "engine/PeakingBiquad.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -96,5 +98,70 @@ TEST (PeakingBiquad, CentreAtOrAboveNyquistStaysFinite)
                     ASSERT_TRUE (std::isfinite (l1));
                     ASSERT_EQ (l1, l2);
                 }
+            }
+}
+
+namespace
+{
+/** The larger magnitude of the two poles of the peak's normalised denominator. */
+double largestPoleMagnitude (const PeakingBiquad& peak)
+{
+    const double p = peak.a1 / peak.a0, q = peak.a2 / peak.a0;
+    const double discriminant = p * p - 4.0 * q;
+    if (discriminant < 0.0)
+        return std::sqrt (q); // a complex pair: |z|^2 is the product of the poles
+    const double root = std::sqrt (discriminant);
+    return std::max (std::abs ((-p + root) / 2.0), std::abs ((-p - root) / 2.0));
+}
+
+/** Every centre the control update can ask for: the cut-off 20 x 1000^v Hz (single precision, as the glides
+    compute it) for the highpass peak, 0.9 times it for the lowpass peak. */
+std::vector<double> everyCentre()
+{
+    const float logMin = std::log (20.0f), logRange = std::log (20000.0f) - std::log (20.0f);
+    std::vector<double> centres;
+    for (int k = 0; k <= 200; ++k)
+    {
+        const auto cutoff = (double) std::exp (logRange * (float) k / 200.0f + logMin);
+        centres.push_back (cutoff);
+        centres.push_back (0.9 * cutoff);
+    }
+    return centres;
+}
+} // namespace
+
+// Near Nyquist the bandwidth term makes alpha huge and one pole creeps onto z = -1: at 0.498 times the rate the
+// coefficients put it there exactly, and from about 0.47 times the rate the peak rings for seconds. At every rate
+// and centre the poles must lie inside the unit circle, far enough for a ring to fall by 180 dB within 5 s.
+TEST (PeakingBiquad, PolesLieInsideTheUnitCircleAtEveryRateAndCentre)
+{
+    for (double rate : { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 40000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+        for (double bandwidth : { 2.0, 1.25, 0.707, 0.5 })
+            for (double centre : everyCentre())
+            {
+                PeakingBiquad peak;
+                peak.updateCoefficients (rate, centre, bandwidth);
+                const double r = largestPoleMagnitude (peak);
+                ASSERT_LT (r, 1.0) << rate << " Hz, centre " << centre << ", " << bandwidth << " octaves";
+                ASSERT_LT (5.0 * rate * std::log (r), std::log (1e-9))
+                    << rate << " Hz, centre " << centre << ", " << bandwidth << " octaves: pole at " << r;
+            }
+}
+
+// Where the peak already dies away (every centre the control update can reach at 44.1 kHz and above), the
+// coefficients are those of the cookbook's formula, bit for bit.
+TEST (PeakingBiquad, KeepsTheCookbookCoefficientsWhereThePeakDiesAway)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0, 384000.0 })
+        for (double bandwidth : { 2.0, 1.25, 0.707, 0.5 })
+            for (double centre : everyCentre())
+            {
+                PeakingBiquad peak;
+                peak.updateCoefficients (rate, centre, bandwidth);
+                const double w0 = centre * 6.283185307179586 / rate;
+                const double alpha = std::sin (w0) * std::sinh (0.3465735912322998 * bandwidth * w0 / std::sin (w0));
+                ASSERT_EQ (peak.b0, 1.0 + alpha * 3.1622776601683795) << rate << " Hz, centre " << centre;
+                ASSERT_EQ (peak.a0, 1.0 + alpha * 0.31622776601683794) << rate << " Hz, centre " << centre;
+                ASSERT_EQ (peak.a2, 1.0 - alpha * 0.31622776601683794) << rate << " Hz, centre " << centre;
             }
 }
