@@ -65,7 +65,7 @@ int fail (const std::string& message, int status = 1)
     return status;
 }
 
-/** A whole decimal number, or nothing. */
+/** The finite number that the whole text spells, or nothing. */
 std::optional<double> number (const std::string& text)
 {
     char* end = nullptr;
@@ -158,16 +158,16 @@ struct Noise
 
 int runHost (const Options& options)
 {
-    LilvWorld* world = lilv_world_new();
-    lilv_world_load_all (world);
-    LilvNode* uri = lilv_new_uri (world, options.uri.c_str());
-    const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+    const std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world (lilv_world_new(), &lilv_world_free);
+    lilv_world_load_all (world.get());
+    LilvNode* uri = lilv_new_uri (world.get(), options.uri.c_str());
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world.get()), uri);
     lilv_node_free (uri);
     if (plugin == nullptr)
         return fail ("no LV2 plug-in " + options.uri);
 
     UridMap urids;
-    std::vector<std::unique_ptr<Lv2Instance>> instances;
+    std::vector<std::unique_ptr<Lv2Instance>> instances; // freed before the world and the map they use
     std::string error;
     for (int k = 0; k < options.instances; ++k)
     {
@@ -230,8 +230,6 @@ int runHost (const Options& options)
     std::printf ("time\t%.3f\t%.3f\t%.4f\t%.6g\n", cpuSeconds * 1000.0, audioSeconds, cpuSeconds * 1000.0 / audioSeconds,
                  outputSamples > 0.0 ? std::sqrt (sumOfSquares / outputSamples) : 0.0);
 
-    instances.clear();
-    lilv_world_free (world);
     return 0;
 }
 } // namespace
