@@ -1,6 +1,6 @@
 // The whole plug-in on 100 seconds of stereo noise at 48 kHz in 512-sample blocks, with a playing host, in the
-// still, typical and worst settings: the harness that scripts/bench-peers.sh uses to compare it with other filter
-// plug-ins run by lv2bench under the same settings.
+// still, typical and worst settings, called directly: the counterpart of scripts/bench-peers.sh, which runs the
+// same settings through the VST3 bundle next to other filter plug-ins.
 
 #include <benchmark/benchmark.h>
 

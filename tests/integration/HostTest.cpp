@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -222,6 +223,37 @@ TEST_F (HostTest, RendersEveryTransportAndLayout)
             EXPECT_GT (audio.getRMSLevel (ch, 0, audio.getNumSamples()), 0.01f);
         }
     }
+}
+
+TEST_F (HostTest, TimesTheProcessCallsWithoutChangingTheSound)
+{
+    // Timing runs as a playing host (real-time, denormals flushed) and must hear the same as an offline render.
+    const juce::StringArray common { "--set", "lfo1T_lpf=0.9", "--signal", "noise", "--seconds", "1.5" };
+    auto withArguments = [&common] (juce::StringArray extra)
+    {
+        extra.addArray (common);
+        return host (extra);
+    };
+
+    const auto timedOnly = withArguments ({ "--time" });
+    ASSERT_EQ (timedOnly.exitCode, 0);
+    const auto records = timedOnly.of ("time");
+    ASSERT_EQ (records.size(), 1u);
+    ASSERT_EQ (records[0].size(), 5);
+    const double cpuMs = records[0][1].getDoubleValue(), seconds = records[0][2].getDoubleValue();
+    EXPECT_GT (cpuMs, 0.0);
+    EXPECT_DOUBLE_EQ (seconds, 1.5);
+    EXPECT_NEAR (records[0][3].getDoubleValue(), cpuMs / seconds, 1e-3);
+    EXPECT_GT (records[0][4].getDoubleValue(), 0.01); // the output RMS: the plug-in did pass sound
+
+    const auto timedWav = file ("timed.wav"), renderedWav = file ("rendered.wav");
+    ASSERT_EQ (withArguments ({ "--time", "--render", timedWav.getFullPathName() }).exitCode, 0);
+    ASSERT_EQ (withArguments ({ "--render", renderedWav.getFullPathName() }).exitCode, 0);
+    const auto timed = readWav (timedWav), rendered = readWav (renderedWav);
+    ASSERT_EQ (timed.getNumChannels(), rendered.getNumChannels());
+    ASSERT_EQ (timed.getNumSamples(), rendered.getNumSamples());
+    for (int c = 0; c < timed.getNumChannels(); ++c)
+        EXPECT_EQ (std::memcmp (timed.getReadPointer (c), rendered.getReadPointer (c), sizeof (float) * (size_t) timed.getNumSamples()), 0);
 }
 
 TEST_F (HostTest, RefusesBadCommandLines)

@@ -1,4 +1,5 @@
-// vantrel_host: loads a VST3 bundle by path through JUCE's VST3 hosting and lists, sets, saves, renders or shows it.
+// vantrel_host: loads a VST3 bundle by path through JUCE's VST3 hosting and lists, sets, saves, renders, times or
+// shows it.
 // Run with --help for the command line. Output is TSV, one record per line, the record's kind first.
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -7,6 +8,7 @@
 #include "EditorSnapshot.h"
 #include "FactoryInfo.h"
 #include "HostPlayHead.h"
+#include "ThreadCpuClock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,6 +46,10 @@ Loads the VST3 bundle and does, in this order, what the options ask:
       --start-beat PPQ      song position of the first sample in quarter notes (default 0)
       --position MODE       moving (the song position advances with the audio, the default),
                             none (the play head reports no position), absent (no play head at all)
+  --time                  process audio as --render does (the same options; OUT.wav is then optional), as a
+                          playing host does (real-time, denormals flushed), and print the CPU time spent inside
+                          the plug-in's process calls:
+                            time  cpu-ms  audio-seconds  cpu-ms-per-second-of-audio  output-rms
   --save-state FILE       write the plug-in's state to FILE
   --snapshot OUT.png      open the editor in a window, wait, and save a picture of the window
       --settle MS           how long the editor runs before the picture (default 1500)
@@ -54,7 +60,7 @@ Exit status 0 on success, 1 on failure (with a message on stderr), 2 on a bad co
 struct Options
 {
     juce::File bundle;
-    bool identity = false, listParams = false, listBuses = false;
+    bool identity = false, listParams = false, listBuses = false, time = false;
     juce::File loadState, saveState, render, input, snapshot;
     juce::StringPairArray sets;
     juce::StringArray setOrder;
@@ -93,6 +99,7 @@ std::optional<Options> parse (int argc, char** argv, juce::String& error)
         else if (arg == "--load-state")   options.loadState = file();
         else if (arg == "--save-state")   options.saveState = file();
         else if (arg == "--render")       options.render = file();
+        else if (arg == "--time")         options.time = true;
         else if (arg == "--input")        options.input = file();
         else if (arg == "--snapshot")     options.snapshot = file();
         else if (arg == "--signal")       options.signal = next();
@@ -260,11 +267,13 @@ juce::String render (juce::AudioPluginInstance& instance, const Options& options
     HostPlayHead playHead (rate, options.tempo, options.timeSigNumerator, options.timeSigDenominator,
                            options.startBeat, options.position == "moving");
     instance.setPlayHead (options.position == "absent" ? nullptr : &playHead);
-    instance.setNonRealtime (true);
+    instance.setNonRealtime (! options.time);
     instance.prepareToPlay (rate, options.block);
 
+    juce::ScopedNoDenormals noDenormals;
     juce::AudioBuffer<float> block (audio.getNumChannels(), options.block);
     juce::MidiBuffer midi;
+    double cpuSeconds = 0.0;
     for (int start = 0; start < audio.getNumSamples(); start += options.block)
     {
         const int length = juce::jmin (options.block, audio.getNumSamples() - start);
@@ -272,7 +281,9 @@ juce::String render (juce::AudioPluginInstance& instance, const Options& options
         for (int c = 0; c < audio.getNumChannels(); ++c)
             block.copyFrom (c, 0, audio, c, start, length);
         midi.clear();
+        const double before = threadCpuSeconds();
         instance.processBlock (block, midi);
+        cpuSeconds += threadCpuSeconds() - before;
         for (int c = 0; c < audio.getNumChannels(); ++c)
             audio.copyFrom (c, start, block, c, 0, length);
         playHead.advance (length);
@@ -280,6 +291,20 @@ juce::String render (juce::AudioPluginInstance& instance, const Options& options
 
     instance.releaseResources();
     instance.setPlayHead (nullptr);
+
+    if (options.time)
+    {
+        double sumOfSquares = 0.0;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            for (int n = 0; n < audio.getNumSamples(); ++n)
+                sumOfSquares += (double) audio.getSample (c, n) * audio.getSample (c, n);
+        const double seconds = audio.getNumSamples() / rate;
+        const double samples = (double) audio.getNumChannels() * audio.getNumSamples();
+        std::printf ("time\t%.3f\t%.3f\t%.4f\t%.6g\n", cpuSeconds * 1000.0, seconds, seconds > 0.0 ? cpuSeconds * 1000.0 / seconds : 0.0,
+                     samples > 0.0 ? std::sqrt (sumOfSquares / samples) : 0.0);
+    }
+    if (options.render == juce::File())
+        return {};
 
     options.render.deleteFile();
     std::unique_ptr<juce::OutputStream> stream (options.render.createOutputStream());
@@ -345,7 +370,7 @@ int runHost (const Options& options)
     if (options.listBuses)
         listBuses (*instance);
 
-    if (options.render != juce::File())
+    if (options.render != juce::File() || options.time)
         if (const auto problem = render (*instance, options); problem.isNotEmpty())
             return fail (problem);
 
