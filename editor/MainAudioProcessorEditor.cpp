@@ -17,12 +17,20 @@ namespace
     const juce::Colour lampColour (0xff98d800);
     const juce::Colour lampGlowColour (0xffb3ff00);
 
-    /** Stores a value, clamped into 0..1, and tells the host; no change gesture. */
-    void writeParameter (juce::AudioProcessorParameter& parameter, float value)
+    /** Stores a value, clamped into 0..1, and tells the host, inside a change gesture: the one the knob's drag
+        holds open, else one around this write alone (the host expects every edit inside a gesture). */
+    void writeParameter (juce::AudioProcessorParameter& parameter, float value, const ParameterSlider* knob = nullptr)
     {
+        const bool ownGesture = knob == nullptr || ! knob->isGestureOpen();
+        if (ownGesture)
+            parameter.beginChangeGesture();
+
         value = juce::jlimit (0.0f, 1.0f, value);
         parameter.setValue (value);
         parameter.sendValueChangedMessageToListeners (value);
+
+        if (ownGesture)
+            parameter.endChangeGesture();
     }
 
     /** The normalised 0..1 value, as the host sees it. */
@@ -436,7 +444,7 @@ void MainAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
         return;
 
     const auto v = (float) knob->getValue();
-    writeParameter (*knob->parameter, v);
+    writeParameter (*knob->parameter, v, knob);
 
     for (size_t i = 0; i < lfoSyncTypeSliders.size(); ++i)
     {
@@ -461,10 +469,11 @@ void MainAudioProcessorEditor::applyFrequencyLink (juce::Slider* slider, float v
     if (offset <= -90.0f)
         offset = (float) (lpFreqSlider.getValue() - hpFreqSlider.getValue());
 
+    // The partner is another parameter: its write is a gesture of its own, unless its knob is held meanwhile.
     if (slider == &hpFreqSlider)
-        writeParameter (*audioProcessor.lpFreqParam, value + offset);
+        writeParameter (*audioProcessor.lpFreqParam, value + offset, &lpFreqSlider);
     else if (slider == &lpFreqSlider)
-        writeParameter (*audioProcessor.hpFreqParam, value - offset);
+        writeParameter (*audioProcessor.hpFreqParam, value - offset, &hpFreqSlider);
 
     linkUpdateInProgress = false;
 }
@@ -511,8 +520,8 @@ void MainAudioProcessorEditor::randomizeSteps()
     {
         const float a = randomOffset();
         const float b = valueOf (p.linkParam) >= 0.5f ? a : randomOffset();
-        writeParameter (*p.seqHpParam[k], valueOf (p.randomHpAmountParam) * a + 0.5f);
-        writeParameter (*p.seqLpParam[k], valueOf (p.randomLpAmountParam) * b + 0.5f);
+        writeParameter (*p.seqHpParam[k], valueOf (p.randomHpAmountParam) * a + 0.5f, &seqHpSliders[k]);
+        writeParameter (*p.seqLpParam[k], valueOf (p.randomLpAmountParam) * b + 0.5f, &seqLpSliders[k]);
     }
 }
 

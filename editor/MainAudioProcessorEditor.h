@@ -16,7 +16,8 @@ class MainAudioProcessor;
 
     A 33 ms timer copies the parameters into the controls, moves the LFO markers while an update is pending and
     lights the step lamps of the sequencer steps that are on. Knob moves write their parameter, notify the host and
-    request a control update; the buttons and the offset field write parameters or panel flags only.
+    request a control update; the buttons and the offset field write parameters or panel flags only. Every write
+    lies inside a change gesture: a knob's drag holds one open for its writes, any other write gets its own.
     Everything runs on the message thread; the processor outlives the editor.
 */
 class MainAudioProcessorEditor : public juce::AudioProcessorEditor,

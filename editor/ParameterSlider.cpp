@@ -5,7 +5,12 @@ ParameterSlider::ParameterSlider()
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
 }
 
-ParameterSlider::~ParameterSlider() = default;
+ParameterSlider::~ParameterSlider()
+{
+    // The window closed mid-drag: JUCE's slider ends its drag only once this part of the knob is gone.
+    if (isGestureOpen())
+        parameter->endChangeGesture();
+}
 
 void ParameterSlider::attachToParameter (juce::AudioParameterFloatVantrel* parameterToAttach)
 {
@@ -34,6 +39,18 @@ void ParameterSlider::attachToParameter (juce::AudioParameterFloatVantrel* param
 
     onDragStart = [this] { applyDragSensitivity(); };
     setDoubleClickReturnValue (true, (double) parameter->normalisedDefault, juce::ModifierKeys::ctrlModifier);
+}
+
+void ParameterSlider::startedDragging()
+{
+    if (parameter != nullptr && openDrags++ == 0)
+        parameter->beginChangeGesture();
+}
+
+void ParameterSlider::stoppedDragging()
+{
+    if (parameter != nullptr && openDrags > 0 && --openDrags == 0)
+        parameter->endChangeGesture();
 }
 
 void ParameterSlider::applyDragSensitivity()

@@ -35,6 +35,18 @@ namespace editortest
         pumpUntil ([] { return false; }, ms);
     }
 
+    /** A mouse event on the target as JUCE's input source would deliver it, taken now. */
+    inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                        juce::Point<float> downPosition, juce::ModifierKeys mods, int clicks)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now,
+                                 clicks, false);
+    }
+
     /** A processor and its editor, opened the way the host opens it. */
     struct EditorFixture : public ::testing::Test
     {

@@ -1,22 +1,11 @@
-#include <gtest/gtest.h>
-
-#include "editor/ParameterSlider.h"
-#include "engine/MainAudioProcessor.h"
+#include "EditorTestSupport.h"
 
 #include <set>
 
+using editortest::mouseEvent;
+
 namespace
 {
-    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
-                                 juce::ModifierKeys mods, int clicks)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, clicks, false);
-    }
-
     /** Presses at (50, 300), drags straight up by the given pixels and releases. */
     void dragUp (juce::Slider& knob, float pixels, juce::ModifierKeys mods)
     {
