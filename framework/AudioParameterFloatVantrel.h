@@ -16,6 +16,9 @@ namespace juce
 
     The host and the editor show getTextForValue(); the engine reads the normalised value with get() and maps it
     with its own formulas. A choice index i of a parameter with N steps is stored as the value i / (N - 1).
+
+    A value that is no finite number (a host's automation may send one) is ignored: the parameter keeps the value
+    it had. A finite value outside 0..1 is limited to it, as JUCE does.
 */
 class AudioParameterFloatVantrel : public AudioParameterFloat
 {
@@ -59,6 +62,8 @@ public:
     String unit;
 
 private:
+    void setValue (float newValue) override;
+
     static AudioParameterFloatAttributes makeAttributes (AudioParameterFloatVantrel* self);
     static float choiceDefault (int defaultIndex, int numSteps) noexcept;
 

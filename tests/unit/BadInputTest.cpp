@@ -7,6 +7,7 @@
 #include "EngineSettings.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -387,6 +388,102 @@ TEST (BadInput, ParametersAutomatedAtEverySampleWithExtremeValues)
         rig.process (samples);
         EXPECT_EQ (firstBadSample (samples), -1);
         EXPECT_LT (rms (samples[0], 24000), 2.0);
+    }
+}
+
+TEST (BadInput, ParameterValuesThatAreNoNumberLeaveNoTrace)
+{
+    // JUCE's VST3 wrapper hands a host's automation value to the parameter unchecked. A value that is no finite
+    // number is ignored: the parameter keeps its value, and the sound and the saved state are those of an
+    // instance that never received it, also once a valid value follows.
+    const float badValues[] = { nanValue, infValue, -infValue };
+    constexpr int blockSize = 256;
+
+    auto render = [] (Rig& rig, int seed, std::vector<float>& out)
+    {
+        auto samples = noise (2, blockSize, seed);
+        rig.process (samples);
+        out.insert (out.end(), samples[0].begin(), samples[0].end());
+        out.insert (out.end(), samples[1].begin(), samples[1].end());
+    };
+    auto savedValues = [] (MainAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        const auto element = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        std::vector<std::string> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (element->getStringAttribute (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID())
+                                  .toStdString());
+        return values;
+    };
+
+    for (const auto setting : { Setting::modulated, Setting::modulatedLadder })
+        for (int index = 0; index < 55; ++index)
+            for (const float bad : badValues)
+            {
+                Rig hit (setting), clean (setting);
+                auto* parameter = hit.processor.getParameters()[index];
+                auto* twin = clean.processor.getParameters()[index];
+                SCOPED_TRACE (std::string (name (setting)) + ", " + parameter->getName (100).toStdString() + ", "
+                              + std::to_string (bad));
+
+                std::vector<float> hitOut, cleanOut;
+                render (hit, 1, hitOut);
+                render (clean, 1, cleanOut);
+
+                const float before = parameter->getValue();
+                parameter->setValueNotifyingHost (bad);
+                EXPECT_EQ (parameter->getValue(), before);
+                for (int seed = 2; seed < 4; ++seed)
+                {
+                    render (hit, seed, hitOut);
+                    render (clean, seed, cleanOut);
+                }
+                const auto saved = savedValues (hit.processor);
+                EXPECT_EQ (saved, savedValues (clean.processor));
+                for (const auto& value : saved)
+                    EXPECT_TRUE (value.find ("nan") == std::string::npos && value.find ("inf") == std::string::npos) << value;
+
+                parameter->setValueNotifyingHost (0.35f);
+                twin->setValueNotifyingHost (0.35f);
+                for (int seed = 4; seed < 7; ++seed)
+                {
+                    render (hit, seed, hitOut);
+                    render (clean, seed, cleanOut);
+                }
+                EXPECT_EQ (std::memcmp (hitOut.data(), cleanOut.data(), hitOut.size() * sizeof (float)), 0) << "output differs";
+            }
+}
+
+TEST (BadInput, NoValueTextReadsNanOrInf)
+{
+    // A host may ask for the text of any value, also one that is no number: JUCE's controller keeps a NaN it was
+    // sent and asks for its text. Such a value shows the text of the value the parameter keeps (`link` shows JUCE's
+    // own texts, which read a NaN as off).
+    juce::ScopedJuceInitialiser_GUI juce;
+    MainAudioProcessor processor;
+    auto readsNumberless = [] (const juce::String& text)
+    {
+        return text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf");
+    };
+
+    for (auto* parameter : processor.getParameters())
+    {
+        SCOPED_TRACE (parameter->getName (100).toStdString());
+        for (const float value : { 0.0f, 0.3f, 0.5f, 1.0f })
+        {
+            parameter->setValueNotifyingHost (value);
+            for (const float bad : { nanValue, infValue, -infValue })
+            {
+                parameter->setValueNotifyingHost (bad);
+                EXPECT_FALSE (readsNumberless (parameter->getCurrentValueAsText())) << parameter->getCurrentValueAsText();
+                const auto text = parameter->getText (bad, 1024);
+                EXPECT_FALSE (readsNumberless (text)) << text;
+            }
+            if (dynamic_cast<juce::AudioParameterFloatVantrel*> (parameter) != nullptr)
+                EXPECT_EQ (parameter->getText (nanValue, 1024), parameter->getText (value, 1024));
+        }
     }
 }
 
