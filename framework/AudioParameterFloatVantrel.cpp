@@ -56,6 +56,11 @@ AudioParameterFloatAttributes AudioParameterFloatVantrel::makeAttributes (AudioP
             // of the value the parameter kept. (JUCE limits infinities to 0..1 before they get here.)
             const auto text = self->getTextForValue (std::isfinite (value) ? value : self->get());
             return String::fromUTF8 (text.data(), (int) lengthWithoutSplitCharacter (text));
+        })
+        .withValueFromStringFunction ([self] (const String& text)
+        {
+            // JUCE's wrapper cannot tell the host that a text was not understood: such a text keeps the value.
+            return self->getValueFromText (text.toStdString()).value_or (self->get());
         });
 }
 
