@@ -358,7 +358,7 @@ TEST (BadInput, HostPositionsWithoutOrWithOddValues)
 TEST (BadInput, ParametersAutomatedAtEverySampleWithExtremeValues)
 {
     // Every parameter jumps between its ends (and beyond, which JUCE clamps, or to a value that is not a number,
-    // which JUCE passes on) at every sample.
+    // which the parameters ignore) at every sample.
     const float extremes[] = { 0.0f, 1.0f, 1.0f, 0.0f, -5.0f, 7.0f, 1e30f, -1e30f, nanValue };
 
     for (const auto setting : { Setting::still, Setting::modulated, Setting::modulatedLadder })
