@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineSettings.h"
+#include "FakePlayHead.h"
 
 #include <cmath>
 #include <cstring>
@@ -399,9 +400,11 @@ TEST (BadInput, ParameterValuesThatAreNoNumberLeaveNoTrace)
     const float badValues[] = { nanValue, infValue, -infValue };
     constexpr int blockSize = 256;
 
-    auto render = [] (Rig& rig, int seed, std::vector<float>& out)
+    // The transport runs, so that the oscillators move.
+    auto render = [] (Rig& rig, FakePlayHead& playHead, int block, std::vector<float>& out)
     {
-        auto samples = noise (2, blockSize, seed);
+        playHead.setTransport (120.0, 1.0 + block * blockSize * 2.0 / 48000.0);
+        auto samples = noise (2, blockSize, block);
         rig.process (samples);
         out.insert (out.end(), samples[0].begin(), samples[0].end());
         out.insert (out.end(), samples[1].begin(), samples[1].end());
@@ -422,23 +425,26 @@ TEST (BadInput, ParameterValuesThatAreNoNumberLeaveNoTrace)
         for (int index = 0; index < 55; ++index)
             for (const float bad : badValues)
             {
+                FakePlayHead hitHead, cleanHead;
                 Rig hit (setting), clean (setting);
+                hit.processor.setPlayHead (&hitHead);
+                clean.processor.setPlayHead (&cleanHead);
                 auto* parameter = hit.processor.getParameters()[index];
                 auto* twin = clean.processor.getParameters()[index];
                 SCOPED_TRACE (std::string (name (setting)) + ", " + parameter->getName (100).toStdString() + ", "
                               + std::to_string (bad));
 
                 std::vector<float> hitOut, cleanOut;
-                render (hit, 1, hitOut);
-                render (clean, 1, cleanOut);
+                render (hit, hitHead, 0, hitOut);
+                render (clean, cleanHead, 0, cleanOut);
 
                 const float before = parameter->getValue();
                 parameter->setValueNotifyingHost (bad);
                 EXPECT_EQ (parameter->getValue(), before);
-                for (int seed = 2; seed < 4; ++seed)
+                for (int block = 1; block < 3; ++block)
                 {
-                    render (hit, seed, hitOut);
-                    render (clean, seed, cleanOut);
+                    render (hit, hitHead, block, hitOut);
+                    render (clean, cleanHead, block, cleanOut);
                 }
                 const auto saved = savedValues (hit.processor);
                 EXPECT_EQ (saved, savedValues (clean.processor));
@@ -447,10 +453,10 @@ TEST (BadInput, ParameterValuesThatAreNoNumberLeaveNoTrace)
 
                 parameter->setValueNotifyingHost (0.35f);
                 twin->setValueNotifyingHost (0.35f);
-                for (int seed = 4; seed < 7; ++seed)
+                for (int block = 3; block < 6; ++block)
                 {
-                    render (hit, seed, hitOut);
-                    render (clean, seed, cleanOut);
+                    render (hit, hitHead, block, hitOut);
+                    render (clean, cleanHead, block, cleanOut);
                 }
                 EXPECT_EQ (std::memcmp (hitOut.data(), cleanOut.data(), hitOut.size() * sizeof (float)), 0) << "output differs";
             }
