@@ -1,6 +1,7 @@
 // The 55 parameters of MainAudioProcessor, created and registered in the order the host sees them.
 
 #include "engine/MainAudioProcessor.h"
+#include "framework/AudioParameterBoolVantrel.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ void MainAudioProcessor::createParameters()
     lpFreqParam = add (new Param ("lp_freq", "Lowpass frequency", 20.0f, 20000.0f, 1.0f, frequency, "Hz"));
     lpResoParam = add (new Param ("lp_reso", "Lowpass resonance", 0.0f, 100.0f, 0.0f, percent, "%"));
     lpModeParam = add (new Param ("lp_mode", "Lowpass mode", 0.0f, 1.0f, 2, slopeNames, 10));
-    linkParam = add (new juce::AudioParameterBool (juce::ParameterID { "link", 0 }, "Link frequencies", false));
+    linkParam = add (new juce::AudioParameterBoolVantrel (juce::ParameterID { "link", 0 }, "Link frequencies", false));
     inertiaParam = add (new Param ("inertia", "Inertia", 0.0f, 100.0f, 0.05f, percent, "%"));
 
     for (int i = 0; i < numLfos; ++i)

@@ -1,4 +1,5 @@
 #include "framework/AudioParameterFloatVantrel.h"
+#include "framework/PrivateMember.h"
 
 #include <cmath>
 #include <limits>
@@ -38,13 +39,29 @@ namespace
     }
 } // namespace
 
+// JUCE's own storage of the value, which setValue() below writes (see PrivateMember.h).
+struct JuceFloatValue
+{
+    using Type = std::atomic<float> AudioParameterFloat::*;
+    friend Type memberPointer (JuceFloatValue);
+};
+template struct PrivateMember<JuceFloatValue, &AudioParameterFloat::value>;
+
 AudioParameterFloatAttributes AudioParameterFloatVantrel::makeAttributes (AudioParameterFloatVantrel* self)
 {
-    return AudioParameterFloatAttributes().withStringFromValueFunction ([self] (float value, int)
-    {
-        const auto text = self->getTextForValue (value);
-        return String::fromUTF8 (text.data(), (int) lengthWithoutSplitCharacter (text));
-    });
+    return AudioParameterFloatAttributes()
+        .withStringFromValueFunction ([self] (float value, int)
+        {
+            // JUCE's VST3 controller keeps a NaN that the host sent it and asks for its text: that shows the text
+            // of the value the parameter kept. (JUCE limits infinities to 0..1 before they get here.)
+            const auto text = self->getTextForValue (std::isfinite (value) ? value : self->get());
+            return String::fromUTF8 (text.data(), (int) lengthWithoutSplitCharacter (text));
+        })
+        .withValueFromStringFunction ([self] (const String& text)
+        {
+            // JUCE's wrapper cannot tell the host that a text was not understood: such a text keeps the value.
+            return self->getValueFromText (text.toStdString()).value_or (self->get());
+        });
 }
 
 float AudioParameterFloatVantrel::choiceDefault (int defaultIndex, int steps) noexcept
@@ -89,6 +106,16 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
 }
 
 AudioParameterFloatVantrel::~AudioParameterFloatVantrel() = default;
+
+void AudioParameterFloatVantrel::setValue (float newValue)
+{
+    if (! std::isfinite (newValue))
+        return;
+
+    // What AudioParameterFloat::setValue does, which stays private to JUCE.
+    this->*memberPointer (JuceFloatValue {}) = convertFrom0to1 (newValue);
+    valueChanged (get());
+}
 
 int AudioParameterFloatVantrel::getChoiceIndexForValue (float v) const noexcept
 {

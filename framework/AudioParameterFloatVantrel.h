@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@ namespace juce
     The parameter object of the plug-in: a JUCE float parameter whose host value is the normalised value 0..1,
     with a display kind, a display range, a unit, and for a choice parameter its names and step count.
 
-    The host and the editor show getTextForValue(); the engine reads the normalised value with get() and maps it
-    with its own formulas. A choice index i of a parameter with N steps is stored as the value i / (N - 1).
+    The host and the editor show getTextForValue(); text typed in the host is read back with getValueFromText().
+    The engine reads the normalised value with get() and maps it with its own formulas. A choice index i of a
+    parameter with N steps is stored as the value i / (N - 1).
+
+    A value that is no finite number (a host's automation may send one) is ignored: the parameter keeps the value
+    it had. A finite value outside 0..1 is limited to it, as JUCE does.
 */
 class AudioParameterFloatVantrel : public AudioParameterFloat
 {
@@ -48,6 +53,12 @@ public:
     /** A number of seconds in words: the largest unit that fits, with its whole count ("4 sec", "2 hours"). */
     std::string durationToText (double seconds) const;
 
+    /** The normalised value that typed text stands for: the inverse of getTextForValue(). Reads the texts the
+        parameter shows, with or without the unit and in any case ("632 Hz", "632hz", "5.0 kHz", "5k", "3 sec",
+        "+25", "12 dB/oct", "OFF"), and a bare number in the units shown ("632", "50"). A text the parameter shows
+        reads as a value that shows that same text. Nothing for text that cannot be read, or for an empty text. */
+    std::optional<float> getValueFromText (const std::string& text) const;
+
     //==============================================================================
     int kind = 0;
     float normalisedDefault = 0.0f;
@@ -59,6 +70,8 @@ public:
     String unit;
 
 private:
+    void setValue (float newValue) override;
+
     static AudioParameterFloatAttributes makeAttributes (AudioParameterFloatVantrel* self);
     static float choiceDefault (int defaultIndex, int numSteps) noexcept;
 

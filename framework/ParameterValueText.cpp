@@ -1,11 +1,16 @@
-// The value texts of juce::AudioParameterFloatVantrel: how each ParameterKind prints a normalised value.
+// The value texts of juce::AudioParameterFloatVantrel: how each ParameterKind prints a normalised value, and how
+// typed text reads back as one.
 
 #include "framework/AudioParameterFloatVantrel.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace juce
 {
@@ -57,6 +62,74 @@ namespace
         { 0.001, " ms", " ms" },
         { 0.000001, " micros", " micros" },
     };
+
+    bool isSpace (char c) noexcept
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
+
+    /** text in ASCII lower case without white space: the form in which typed and shown texts are compared. */
+    std::string squeeze (const std::string& text)
+    {
+        std::string result;
+        for (const char c : text)
+            if (! isSpace (c))
+                result += (c >= 'A' && c <= 'Z') ? (char) (c - 'A' + 'a') : c;
+        return result;
+    }
+
+    /** A squeezed text without the squeezed unit at its end. */
+    std::string withoutUnit (const std::string& text, const std::string& unit)
+    {
+        if (! unit.empty() && text.size() >= unit.size() && text.compare (text.size() - unit.size(), unit.size(), unit) == 0)
+            return text.substr (0, text.size() - unit.size());
+        return text;
+    }
+
+    struct LeadingNumber
+    {
+        double value;
+        std::string rest; // what follows the number, squeezed
+    };
+
+    /** The decimal number at the start of text (white space before it allowed, a sign directly before its digits:
+        "+25", "-0.5", ".5", "1e3"). Nothing when there is none or it lies beyond the range of a double. */
+    std::optional<LeadingNumber> readLeadingNumber (const std::string& text)
+    {
+        size_t start = 0;
+        while (start < text.size() && isSpace (text[start]))
+            ++start;
+        const bool negative = start < text.size() && text[start] == '-';
+        if (start < text.size() && (text[start] == '+' || text[start] == '-'))
+            ++start;
+        if (start >= text.size() || ! ((text[start] >= '0' && text[start] <= '9') || text[start] == '.'))
+            return {};
+
+        double value = 0.0;
+        const char* end = text.data() + text.size();
+        const auto result = std::from_chars (text.data() + start, end, value);
+        if (result.ec != std::errc())
+            return {};
+        return LeadingNumber { negative ? -value : value, squeeze (std::string (result.ptr, end)) };
+    }
+
+    /** The number of seconds that a count and a duration unit's name stand for ("3" and "sec"), or nothing when
+        the name is none of durationToText's. A whole count stands for the middle of the periods shown with it:
+        "3 sec" is shown for 3 up to 4 seconds, "12 months" for 12 months up to a year. */
+    std::optional<double> secondsFromWords (double count, const std::string& name)
+    {
+        for (size_t i = 0; i < std::size (durationUnits); ++i)
+        {
+            const auto& u = durationUnits[i];
+            if (name != squeeze (u.singular) && name != squeeze (u.plural))
+                continue;
+            if (count < 1.0 || count != std::floor (count))
+                return count * u.seconds;
+            const double next = i > 0 ? durationUnits[i - 1].seconds : std::numeric_limits<double>::infinity();
+            return 0.5 * (count * u.seconds + std::min ((count + 1.0) * u.seconds, next));
+        }
+        return {};
+    }
 } // namespace
 
 std::string AudioParameterFloatVantrel::durationToText (double seconds) const
@@ -224,6 +297,141 @@ std::string AudioParameterFloatVantrel::getTextForValue (float v) const
     if (minimum >= 0.0f)
         return format (whole ? "%.0f %s" : oneDecimal ? "%.01f %s" : "%.02f %s", (double) x, u);
     return format (whole ? "%+.0f %s" : oneDecimal ? "%+.01f %s" : "%+.02f %s", (double) x, u);
+}
+
+} // namespace juce
+
+namespace juce
+{
+
+std::optional<float> AudioParameterFloatVantrel::getValueFromText (const std::string& text) const
+{
+    const std::string typed = squeeze (text);
+    if (typed.empty())
+        return {};
+
+    if (kind == choice)
+    {
+        // A choice reads its names; an index without a name shows an empty text, which reads as nothing.
+        const int lastIndex = numSteps < 2 ? 0 : numSteps - 1;
+        for (size_t i = 0; i < choiceNames.size() && (int) i <= lastIndex; ++i)
+            if (squeeze (choiceNames[i]) == typed)
+                return numSteps < 2 ? 0.0f : (float) i / (float) (numSteps - 1);
+        return {};
+    }
+
+    if ((kind == cubic || kind == gain10Db || kind == gain18Db) && typed == "off")
+        return 0.0f;
+
+    const auto number = readLeadingNumber (text);
+    if (! number.has_value())
+        return {};
+
+    std::string unitText = unit.toStdString();
+    if (unitText.size() > maxUnitBytes)
+        unitText.resize (maxUnitBytes);
+    const std::string u = squeeze (unitText);
+
+    const double x = number->value;
+    const std::string& rest = number->rest;
+    const bool inUnitShown = rest.empty() || rest == u;
+    const double minimum = minValue;
+    const double maximum = maxValue;
+    const double span = (double) (maxValue - minValue);
+
+    // The inverse of the logarithmic mapping, from the same single-precision logarithms of the range's ends.
+    const double lnMin = (double) std::log (minValue);
+    const double lnMax = (double) std::log (maxValue);
+    auto fromLogarithmic = [&] (double f) { return (std::log (f) - lnMin) / (lnMax - lnMin); };
+
+    double v = std::numeric_limits<double>::quiet_NaN();
+    switch (kind)
+    {
+        case percent:
+            if (inUnitShown)
+                v = x / 100.0;
+            break;
+
+        case cubic:
+            if (inUnitShown)
+                v = std::cbrt ((x - minimum) / span);
+            break;
+
+        case gain10Db:
+        case gain18Db:
+            if (inUnitShown)
+                v = std::cbrt (std::pow (10.0, x / 20.0) / (kind == gain10Db ? 3.162278 : 8.0));
+            break;
+
+        case frequency:
+            if (const auto seconds = secondsFromWords (x, rest))
+                v = fromLogarithmic (1.0 / *seconds);
+            else if (inUnitShown)
+                v = fromLogarithmic (x);
+            else if (rest == "k" || rest == "k" + u)
+                v = fromLogarithmic (x * 1000.0);
+            break;
+
+        case logarithmic:
+            if (inUnitShown)
+                v = fromLogarithmic (x);
+            break;
+
+        case scaled15:
+            if (inUnitShown)
+                v = x / 15.0;
+            break;
+
+        case octaves:
+            if (inUnitShown)
+                v = std::sqrt (std::max (0.0, (x - 0.1) / 4.9));
+            break;
+
+        case bipolar:
+            if (inUnitShown)
+                v = (x - minimum) / span;
+            break;
+
+        case ratio:
+            if (inUnitShown)
+            {
+                // q = 1 / (sqrt (v) * (b - a) + a); a q of 0 is shown only for v = 0.
+                const double a = minValue != 0.0f ? 1.0 / minimum : 0.0;
+                const double b = maxValue != 0.0f ? 1.0 / maximum : 0.0;
+                const double s = x == 0.0 ? 0.0 : (1.0 / x - a) / (b - a);
+                v = s < 0.0 ? 0.0 : s * s;
+            }
+            break;
+
+        case duration:
+            if (const auto seconds = secondsFromWords (x, rest))
+                v = fromLogarithmic (*seconds);
+            else if (inUnitShown)
+                v = fromLogarithmic (x);
+            break;
+
+        default:
+            if (inUnitShown)
+                v = minValue == 0.0f && maxValue == 1.0f ? x : (x - minimum) / span;
+            break;
+    }
+
+    if (std::isnan (v))
+        return {};
+    const float candidate = (float) std::clamp (v, 0.0, 1.0);
+
+    // Rounding can put the inverse a hair on the wrong side of a boundary between two texts ("1000 Hz" and
+    // "1.0 kHz", "19.0 kHz" and "19 kHz", "-0" and "+0"). When the typed text is one the parameter shows, the
+    // value returned must show it: look for it close by, nearest first.
+    const std::string wanted = withoutUnit (typed, u);
+    auto shows = [&] (float tried) { return withoutUnit (squeeze (getTextForValue (tried)), u) == wanted; };
+    if (shows (candidate))
+        return candidate;
+    for (float offset = std::max (std::nextafter (candidate, 2.0f) - candidate, 1.0e-9f); offset < 1.0e-3f; offset *= 2.0f)
+        for (const float nearby : { candidate - offset, candidate + offset })
+            if (nearby >= 0.0f && nearby <= 1.0f && shows (nearby))
+                return nearby;
+    return candidate;
 }
 
 } // namespace juce

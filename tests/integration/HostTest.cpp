@@ -196,6 +196,56 @@ TEST_F (HostTest, SavedStateRestoresIntoAFreshInstance)
     }
 }
 
+TEST_F (HostTest, ValuesThatAreNoNumberChangeNothing)
+{
+    // JUCE's controller keeps the NaN a host sends and asks for its text; the processor gets it again when the
+    // host renders. The parameters keep their values: their texts, and the sound, are those of a run without it.
+    const juce::StringArray common { "--set", "hp_reso=0.5", "--signal", "noise", "--seconds", "1", "--list-params" };
+    auto withNan = common;
+    withNan.addArray ({ "--set", "hp_freq=nan", "--set", "lfo1_speed=nan", "--render", file ("nan.wav").getFullPathName() });
+    auto without = common;
+    without.addArray ({ "--render", file ("clean.wav").getFullPathName() });
+
+    const auto run = host (withNan);
+    ASSERT_EQ (run.exitCode, 0);
+    ASSERT_EQ (host (without).exitCode, 0);
+    const auto listed = run.of ("param");
+    ASSERT_EQ (listed.size(), parameters.size() + 1);
+    EXPECT_EQ (listed[0][6], "20.0 Hz");
+    EXPECT_EQ (listed[8][6], "2.00 Hz");
+
+    const auto audio = readWav (file ("nan.wav")), clean = readWav (file ("clean.wav"));
+    ASSERT_EQ (audio.getNumSamples(), clean.getNumSamples());
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        EXPECT_TRUE (std::equal (audio.getReadPointer (c), audio.getReadPointer (c) + audio.getNumSamples(),
+                                 clean.getReadPointer (c)))
+            << "channel " << c;
+}
+
+TEST_F (HostTest, TypedTextLandsWhereItReads)
+{
+    // Through JUCE's controller, as a host's generic parameter view reads typed text.
+    const std::map<juce::String, std::pair<juce::String, juce::String>> typed {
+        { "hp_freq", { "632 Hz", "632 Hz" } }, { "hp_reso", { "50 %", "50 %" } }, { "lfo1_phase", { "+25", "+25 " } },
+        { "seq_offs", { "0", "  0 " } },      { "lp_mode", { "24 dB/oct", "24 dB/oct" } }, { "lp_freq", { "junk", "20 kHz" } },
+    };
+    juce::StringArray arguments { "--list-params" };
+    for (const auto& [id, texts] : typed)
+        arguments.addArray ({ "--type", id + "=" + texts.first });
+
+    const auto run = host (arguments);
+    ASSERT_EQ (run.exitCode, 0);
+    const auto listed = run.of ("param");
+    ASSERT_EQ (listed.size(), parameters.size() + 1);
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        if (const auto it = typed.find (parameters[i].id); it != typed.end())
+        {
+            EXPECT_EQ (listed[i][6], it->second.second) << parameters[i].id << " typed '" << it->second.first << "'";
+        }
+    }
+}
+
 TEST_F (HostTest, RendersEveryTransportAndLayout)
 {
     struct Case { const char* channels; const char* position; const char* block; };
@@ -265,6 +315,8 @@ TEST_F (HostTest, RefusesBadCommandLines)
         { { "--channels", "3", "--render", "x.wav" }, 2 },
         { { "--set", "no_such_parameter=0.5" }, 1 },
         { { "--set", "lp_freq=loud" }, 1 },
+        { { "--type", "lp_freq" }, 2 },
+        { { "--type", "no_such_parameter=1 kHz" }, 1 },
         { { "--load-state", "/nonexistent/state.bin" }, 1 },
     };
     for (const auto& c : cases)

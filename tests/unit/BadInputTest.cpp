@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "EngineSettings.h"
+#include "FakePlayHead.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -357,7 +359,7 @@ TEST (BadInput, HostPositionsWithoutOrWithOddValues)
 TEST (BadInput, ParametersAutomatedAtEverySampleWithExtremeValues)
 {
     // Every parameter jumps between its ends (and beyond, which JUCE clamps, or to a value that is not a number,
-    // which JUCE passes on) at every sample.
+    // which the parameters ignore) at every sample.
     const float extremes[] = { 0.0f, 1.0f, 1.0f, 0.0f, -5.0f, 7.0f, 1e30f, -1e30f, nanValue };
 
     for (const auto setting : { Setting::still, Setting::modulated, Setting::modulatedLadder })
@@ -387,6 +389,107 @@ TEST (BadInput, ParametersAutomatedAtEverySampleWithExtremeValues)
         rig.process (samples);
         EXPECT_EQ (firstBadSample (samples), -1);
         EXPECT_LT (rms (samples[0], 24000), 2.0);
+    }
+}
+
+TEST (BadInput, ParameterValuesThatAreNoNumberLeaveNoTrace)
+{
+    // JUCE's VST3 wrapper hands a host's automation value to the parameter unchecked. A value that is no finite
+    // number is ignored: the parameter keeps its value, and the sound and the saved state are those of an
+    // instance that never received it, also once a valid value follows.
+    const float badValues[] = { nanValue, infValue, -infValue };
+    constexpr int blockSize = 256;
+
+    // The transport runs, so that the oscillators move.
+    auto render = [] (Rig& rig, FakePlayHead& playHead, int block, std::vector<float>& out)
+    {
+        playHead.setTransport (120.0, 1.0 + block * blockSize * 2.0 / 48000.0);
+        auto samples = noise (2, blockSize, block);
+        rig.process (samples);
+        out.insert (out.end(), samples[0].begin(), samples[0].end());
+        out.insert (out.end(), samples[1].begin(), samples[1].end());
+    };
+    auto savedValues = [] (MainAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        const auto element = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        std::vector<std::string> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (element->getStringAttribute (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID())
+                                  .toStdString());
+        return values;
+    };
+
+    for (const auto setting : { Setting::modulated, Setting::modulatedLadder })
+        for (int index = 0; index < 55; ++index)
+            for (const float bad : badValues)
+            {
+                FakePlayHead hitHead, cleanHead;
+                Rig hit (setting), clean (setting);
+                hit.processor.setPlayHead (&hitHead);
+                clean.processor.setPlayHead (&cleanHead);
+                auto* parameter = hit.processor.getParameters()[index];
+                auto* twin = clean.processor.getParameters()[index];
+                SCOPED_TRACE (std::string (name (setting)) + ", " + parameter->getName (100).toStdString() + ", "
+                              + std::to_string (bad));
+
+                std::vector<float> hitOut, cleanOut;
+                render (hit, hitHead, 0, hitOut);
+                render (clean, cleanHead, 0, cleanOut);
+
+                const float before = parameter->getValue();
+                parameter->setValueNotifyingHost (bad);
+                EXPECT_EQ (parameter->getValue(), before);
+                for (int block = 1; block < 3; ++block)
+                {
+                    render (hit, hitHead, block, hitOut);
+                    render (clean, cleanHead, block, cleanOut);
+                }
+                const auto saved = savedValues (hit.processor);
+                EXPECT_EQ (saved, savedValues (clean.processor));
+                for (const auto& value : saved)
+                    EXPECT_TRUE (value.find ("nan") == std::string::npos && value.find ("inf") == std::string::npos) << value;
+
+                parameter->setValueNotifyingHost (0.35f);
+                twin->setValueNotifyingHost (0.35f);
+                for (int block = 3; block < 6; ++block)
+                {
+                    render (hit, hitHead, block, hitOut);
+                    render (clean, cleanHead, block, cleanOut);
+                }
+                EXPECT_EQ (std::memcmp (hitOut.data(), cleanOut.data(), hitOut.size() * sizeof (float)), 0) << "output differs";
+            }
+}
+
+TEST (BadInput, NoValueTextReadsNanOrInf)
+{
+    // A host may ask for the text of any value, also one that is no number: JUCE's controller keeps a NaN it was
+    // sent and asks for its text. Such a value shows the text of the value the parameter keeps (`link` shows JUCE's
+    // own texts, which read a NaN as off).
+    juce::ScopedJuceInitialiser_GUI juce;
+    MainAudioProcessor processor;
+    auto readsNumberless = [] (const juce::String& text)
+    {
+        return text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf");
+    };
+
+    for (auto* parameter : processor.getParameters())
+    {
+        SCOPED_TRACE (parameter->getName (100).toStdString());
+        for (const float value : { 0.0f, 0.3f, 0.5f, 1.0f })
+        {
+            parameter->setValueNotifyingHost (value);
+            for (const float bad : { nanValue, infValue, -infValue })
+            {
+                parameter->setValueNotifyingHost (bad);
+                EXPECT_FALSE (readsNumberless (parameter->getCurrentValueAsText())) << parameter->getCurrentValueAsText();
+                const auto text = parameter->getText (bad, 1024);
+                EXPECT_FALSE (readsNumberless (text)) << text;
+            }
+            if (dynamic_cast<juce::AudioParameterFloatVantrel*> (parameter) != nullptr)
+                EXPECT_EQ (parameter->getText (nanValue, 1024), parameter->getText (value, 1024));
+        }
     }
 }
 

@@ -168,3 +168,23 @@ TEST (Parameter, HostTextIsTheValueTextWhateverTheLength)
 
     EXPECT_EQ (frequencyParameter->getCurrentValueAsText(), "632 Hz");
 }
+
+TEST (Parameter, HostValuesOutsideTheRange)
+{
+    // A finite value outside 0..1 is limited to it, as JUCE does; a value that is no finite number is ignored.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float sent, expected;
+    } cases[] = { { 7.0f, 1.0f }, { -5.0f, 0.0f }, { 1e30f, 1.0f }, { nan, 0.25f }, { inf, 0.25f }, { -inf, 0.25f } };
+
+    for (const auto& c : cases)
+    {
+        const auto p = makeContinuous (0.25f, frequency);
+        p->hasChanged();
+        setValue (*p, c.sent);
+        EXPECT_EQ (p->get(), c.expected) << c.sent;
+        EXPECT_EQ (p->hasChanged(), c.expected != 0.25f) << c.sent;
+    }
+}

@@ -1,15 +1,48 @@
 #include <gtest/gtest.h>
 
+#include "engine/MainAudioProcessor.h"
 #include "framework/AudioParameterFloatVantrel.h"
 
 #include <limits>
 #include <memory>
+#include <set>
 
 namespace
 {
     const std::vector<std::string> slopes { "bypass", "6 dB/oct", "12 dB/oct", "24 dB/oct", "48 dB/oct" };
     const std::string longName (60, 'n');
     constexpr int noChoice = -1;
+
+    /** What a host gets back for text typed into its parameter view. */
+    float valueForTypedText (const juce::AudioProcessorParameter& p, const std::string& text)
+    {
+        return p.getValueForText (juce::String::fromUTF8 (text.c_str()));
+    }
+
+    /** Every text the parameter shows over a fine sweep of its values must read back, through the host's call, as
+        a value that shows the same text. An empty text (a choice index without a name) cannot be read: the value
+        stays. Before each read the parameter holds a value with another text, so that a text that is not read at
+        all cannot pass for one that is. */
+    void expectEveryTextReadsBack (juce::AudioProcessorParameter& p)
+    {
+        std::set<std::string> seen;
+        constexpr int steps = 1 << 15;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const std::string text = p.getText ((float) i / (float) steps, 1024).toStdString();
+            if (! seen.insert (text).second)
+                continue;
+
+            const float other = p.getText (0.0f, 1024).toStdString() == text ? 1.0f : 0.0f;
+            p.setValue (other);
+            const float read = valueForTypedText (p, text);
+            if (text.empty())
+                EXPECT_EQ (read, p.getValue());
+            else
+                EXPECT_EQ (p.getText (read, 1024).toStdString(), text) << "read as " << read;
+        }
+        EXPECT_GT (seen.size(), 1u);
+    }
 } // namespace
 
 TEST (ParameterValueText, EveryKind)
@@ -145,4 +178,122 @@ TEST (ParameterValueText, DurationToText)
 
     for (const auto& c : cases)
         EXPECT_EQ (p.durationToText (c.seconds), c.expected) << c.seconds;
+}
+
+TEST (ParameterValueText, EveryKindReadsItsOwnTextsBack)
+{
+    struct Case
+    {
+        int kind;
+        float min, max;
+        std::string unit;
+    };
+
+    const Case cases[] = {
+        { percent, 0, 100, "%" },   { cubic, 0, 10, "" },        { cubic, -10, 10, "dB" },      { gain10Db, 0, 1, "dB" },
+        { gain18Db, 0, 1, "dB" },   { frequency, 20, 20000, "Hz" }, { frequency, 0.2f, 20, "Hz" },
+        { frequency, 0.001f, 20, "Hz" }, { logarithmic, 1, 1000, "" }, { scaled15, 0, 1, "st" },   { octaves, 0, 1, "oct" },
+        { bipolar, -100, 100, "" }, { bipolar, -5, 5, "" },      { bipolar, -24, 24, "st" },    { ratio, 1, 20, ":1" },
+        { duration, 1, 10000, "" }, { duration, 0.0001f, 1.0e8f, "" },                          { plain, 0, 1, "x" },
+        { plain, -1, 1, "" },       { plain, 0, 10, "" },        { plain, 0, 100, "" },         { wholeNumber, 0, 10, "" },
+        { wholeNumber, -10, 10, "" }, { 42, 0, 2, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("kind " + std::to_string (c.kind) + " over " + std::to_string (c.min) + ".." + std::to_string (c.max));
+        juce::AudioParameterFloatVantrel p ("id", "Name", c.min, c.max, 0.5f, c.kind, c.unit);
+        expectEveryTextReadsBack (p);
+    }
+
+    juce::AudioParameterFloatVantrel slopesChoice ("id", "Name", 0.0f, 1.0f, 2, slopes, 10);
+    expectEveryTextReadsBack (slopesChoice);
+}
+
+namespace
+{
+    struct ProductParameters : ::testing::Test
+    {
+        juce::AudioProcessorParameter& byID (const char* id)
+        {
+            for (auto* parameter : processor.getParameters())
+                if (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID() == id)
+                    return *parameter;
+            throw std::runtime_error (id);
+        }
+
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        MainAudioProcessor processor;
+    };
+} // namespace
+
+TEST_F (ProductParameters, EveryParameterReadsItsOwnTextsBack)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        SCOPED_TRACE (parameter->getName (100).toStdString());
+        expectEveryTextReadsBack (*parameter);
+    }
+}
+
+TEST_F (ProductParameters, TypedTextLandsWhereItReads)
+{
+    // Texts as the parameters show them, with or without unit, in any case and spacing, and bare numbers in the
+    // units shown. Either the value or the text it shows afterwards is given.
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        const char* expectedText;
+        float expectedValue = -1.0f;
+    };
+
+    const Case cases[] = {
+        { "hp_freq", "632 Hz", "632 Hz" },     { "hp_freq", "632", "632 Hz" },       { "hp_freq", " 632hz ", "632 Hz" },
+        { "hp_freq", "632 HZ", "632 Hz" },     { "hp_freq", "1000 Hz", "1000 Hz" },  { "hp_freq", "1.0 kHz", "1.0 kHz" },
+        { "hp_freq", "5k", "5.0 kHz" },        { "hp_freq", "5 khz", "5.0 kHz" },    { "lp_freq", "19 kHz", "19 kHz" },
+        { "lp_freq", "19.0 kHz", "19.0 kHz" }, { "lp_freq", "20000", "20 kHz" },     { "hp_freq", "20.0 Hz", "20.0 Hz" },
+        { "hp_freq", "5 Hz", nullptr, 0.0f },  { "hp_freq", "25 kHz", nullptr, 1.0f }, { "hp_freq", "3 sec", nullptr, 0.0f },
+        { "lfo1_speed", "3 sec", "3 sec" },    { "lfo1_speed", "4 sec", "4 sec" },   { "lfo1_speed", "0.30 Hz", "0.30 Hz" },
+        { "lfo1_speed", "2", "2.00 Hz" },      { "lfo2_speed", "1 minute", nullptr, 0.0f },
+
+        { "hp_reso", "50 %", nullptr, 0.5f },  { "hp_reso", "50", nullptr, 0.5f },   { "lp_reso", "50%", nullptr, 0.5f },
+        { "inertia", "12.5", "13 %" },         { "srnd_hpf", "150 %", nullptr, 1.0f }, { "srnd_lpf", "-3 %", nullptr, 0.0f },
+
+        { "lfo1_phase", "+25", nullptr, 0.75f }, { "lfo1_phase", "25", nullptr, 0.75f }, { "lfo2_phase", "-50", nullptr, 0.0f },
+        { "lfo1_curve", "0", nullptr, 0.5f },  { "seq_offs", "0", nullptr, 0.5f },   { "seq_offs", "+512", nullptr, 0.75f },
+        { "seq_offs", "-1024 ", nullptr, 0.0f }, { "seq3_hpf", "-100", nullptr, 0.0f }, { "lfo1T_lfo2", "+100", nullptr, 1.0f },
+
+        { "hp_mode", "24 dB/oct", nullptr, 3.0f / 9.0f },  { "lp_mode", "24 db/OCT", nullptr, 3.0f / 9.0f },
+        { "lfo1_mode", "1/4 bar", nullptr, 10.0f / 16.0f }, { "lfo2_shape", "brownian", nullptr, 5.0f / 29.0f },
+        { "filtmode", "Grunge Ladder", nullptr, 1.0f / 9.0f }, { "seq_unit", "Seconds", nullptr, 1.0f / 9.0f },
+        { "lfo1_sync", "Tempo", nullptr, 3.0f / 9.0f },
+
+        { "link", "On", nullptr, 1.0f },       { "link", "off", nullptr, 0.0f },     { "link", "1", nullptr, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& parameter = byID (c.id);
+        parameter.setValue (0.6f);
+        const float read = valueForTypedText (parameter, c.typed);
+        if (c.expectedText != nullptr)
+            EXPECT_EQ (parameter.getText (read, 1024), c.expectedText) << c.id << " '" << c.typed << "'";
+        else
+            EXPECT_EQ (read, c.expectedValue) << c.id << " '" << c.typed << "'";
+    }
+}
+
+TEST_F (ProductParameters, TextThatCannotBeReadKeepsTheValue)
+{
+    const char* const junk[] = { "", "   ", "abc", "nan", "inf", "-inf", "1e999", "5 5", "+-3", "+ 3", "0x10",
+                                 "50 % more", "%", "k", "Hz", "kHz", "sec", "12 dB", "3 weeks", "On Off" };
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const float current = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr ? 1.0f : 0.6f;
+        parameter->setValue (current);
+        for (const char* text : junk)
+            EXPECT_EQ (valueForTypedText (*parameter, text), current) << parameter->getName (100) << " '" << text << "'";
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace
@@ -28,7 +29,10 @@ Loads the VST3 bundle and does, in this order, what the options ask:
                           16 bytes in this platform's memory order
   --load-state FILE       restore the plug-in's state from FILE (a file written by --save-state)
   --set ID=VALUE          set a parameter to the normalised VALUE (0..1); ID is the plug-in's parameter ID
-                          (for example lp_freq) or the VST3 parameter ID in decimal; repeatable
+                          (for example lp_freq) or the VST3 parameter ID in decimal; repeatable. VALUE may
+                          also be nan, inf or -inf, sent as they are, as a faulty host would
+  --type ID=TEXT          after the --set options, set a parameter to the value the plug-in reads from TEXT,
+                          as if TEXT were typed into a host's parameter view; repeatable
   --list-params           one line per parameter:
                             param  index  vst3-id  name  default  value  text
   --list-buses            one line per bus, then whether each main layout is accepted:
@@ -62,8 +66,8 @@ struct Options
     juce::File bundle;
     bool identity = false, listParams = false, listBuses = false, time = false;
     juce::File loadState, saveState, render, input, snapshot;
-    juce::StringPairArray sets;
-    juce::StringArray setOrder;
+    juce::StringPairArray sets, types;
+    juce::StringArray setOrder, typeOrder;
     juce::String signal = "sweep", position = "moving";
     double seconds = 4.0, rate = 48000.0, tempo = 120.0, startBeat = 0.0;
     int channels = 2, block = 512, timeSigNumerator = 4, timeSigDenominator = 4, settle = 1500;
@@ -117,13 +121,15 @@ std::optional<Options> parse (int argc, char** argv, juce::String& error)
             options.timeSigNumerator = value.upToFirstOccurrenceOf ("/", false, false).getIntValue();
             options.timeSigDenominator = value.fromFirstOccurrenceOf ("/", false, false).getIntValue();
         }
-        else if (arg == "--set")
+        else if (arg == "--set" || arg == "--type")
         {
             const auto value = next();
             if (! value.contains ("="))
-                error = "--set needs ID=VALUE";
-            options.setOrder.add (value.upToFirstOccurrenceOf ("=", false, false));
-            options.sets.set (options.setOrder.strings.getLast(), value.fromFirstOccurrenceOf ("=", false, false));
+                error = arg + " needs ID=" + (arg == "--set" ? "VALUE" : "TEXT");
+            auto& order = arg == "--set" ? options.setOrder : options.typeOrder;
+            order.add (value.upToFirstOccurrenceOf ("=", false, false));
+            (arg == "--set" ? options.sets : options.types).set (order.strings.getLast(),
+                                                                 value.fromFirstOccurrenceOf ("=", false, false));
         }
         else
             error = "unknown option " + arg;
@@ -360,9 +366,24 @@ int runHost (const Options& options)
         if (parameter == nullptr)
             return fail ("no parameter " + key);
         const auto text = options.sets[key];
-        if (! text.containsOnly ("0123456789.eE+-") || text.isEmpty())
+        const auto word = text.toLowerCase();
+        float value = 0.0f;
+        if (word == "nan" || word == "inf" || word == "-inf")
+            value = word == "nan" ? std::numeric_limits<float>::quiet_NaN()
+                                  : (word == "inf" ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity();
+        else if (! text.containsOnly ("0123456789.eE+-") || text.isEmpty())
             return fail ("not a number: " + text);
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, text.getFloatValue()));
+        else
+            value = juce::jlimit (0.0f, 1.0f, text.getFloatValue());
+        parameter->setValueNotifyingHost (value);
+    }
+
+    for (const auto& key : options.typeOrder)
+    {
+        auto* parameter = findParameter (*instance, key);
+        if (parameter == nullptr)
+            return fail ("no parameter " + key);
+        parameter->setValueNotifyingHost (parameter->getValueForText (options.types[key]));
     }
 
     if (options.listParams)
