@@ -33,7 +33,7 @@ namespace
     class Reader
     {
     public:
-        explicit Reader (const String& textToRead) : text (textToRead), input (text.getCharPointer()) {}
+        Reader (const String& textToRead, int limit) : text (textToRead), input (text.getCharPointer()), depthLimit (limit) {}
 
         StateChunkReader::Result run()
         {
@@ -97,6 +97,7 @@ namespace
 
         const String text;
         String::CharPointerType input;
+        const int depthLimit;
         bool outOfData = false, errorOccurred = false;
         std::optional<StateChunkReader::Outcome> refusal;
 
@@ -401,7 +402,7 @@ namespace
         Start readNextElement (bool isOuterElement)
         {
             deepest = jmax (deepest, openElements + 1);
-            if (openElements + 1 > StateChunkReader::maxDepth)
+            if (openElements + 1 > depthLimit)
             {
                 refusal = StateChunkReader::Outcome::tooDeep;
                 return Start::none;
@@ -685,7 +686,7 @@ namespace
     };
 } // namespace
 
-StateChunkReader::Result StateChunkReader::read (const void* data, int sizeInBytes)
+StateChunkReader::Result StateChunkReader::read (const void* data, int sizeInBytes, int depthLimit)
 {
     // The magic "VC2!" and the stored length, both little-endian, as AudioProcessor::copyXmlToBinary() writes them.
     if (data != nullptr && sizeInBytes > 8 && ByteOrder::littleEndianInt (data) == 0x21324356)
@@ -693,14 +694,15 @@ StateChunkReader::Result StateChunkReader::read (const void* data, int sizeInByt
         const auto storedLength = (int) ByteOrder::littleEndianInt (addBytesToPointer (data, 4));
 
         if (storedLength > 0)
-            return readText (String::fromUTF8 (static_cast<const char*> (data) + 8, jmin (sizeInBytes - 8, storedLength)));
+            return readText (String::fromUTF8 (static_cast<const char*> (data) + 8, jmin (sizeInBytes - 8, storedLength)),
+                             depthLimit);
     }
     return {};
 }
 
-StateChunkReader::Result StateChunkReader::readText (const String& text)
+StateChunkReader::Result StateChunkReader::readText (const String& text, int depthLimit)
 {
-    return Reader (text).run();
+    return Reader (text, depthLimit).run();
 }
 
 } // namespace juce

@@ -18,7 +18,7 @@ namespace juce
       recurses once per nested element (about 0.3 KB of stack per level: 900 levels exhaust a 256 KiB thread), and
       puts every attribute name into JUCE's global string pool, a sorted array, so that reading 100,000 attribute
       names takes seconds to minutes depending on their order;
-    - it refuses text nested deeper than maxDepth elements;
+    - it refuses text nested deeper than maxDepth elements (or a limit given);
     - it refuses a document type that declares entities: XmlDocument expands those recursively without a limit
       (an entity that names itself overflows any stack) and may parse their text as further elements;
     - it refuses a hexadecimal character reference that runs into the end of the text it lies in, which
@@ -42,7 +42,7 @@ public:
     {
         element,          ///< the text holds an element: tagName and attributes are its own
         noElement,        ///< the chunk has no text, the text does not parse, or it holds no element
-        tooDeep,          ///< refused: elements nested deeper than maxDepth
+        tooDeep,          ///< refused: elements nested deeper than the limit (maxDepth unless given)
         declaresEntities, ///< refused: a document type that declares entities
         referenceCutOff   ///< refused: a character reference that runs into the end of its text
     };
@@ -58,17 +58,17 @@ public:
         String tagName;
         std::vector<Attribute> attributes;
         /** The deepest nesting of elements XmlDocument would have entered on this text, counting the outer element as
-            1 (up to maxDepth + 1 when refused as too deep); it also counts an element it starts but cannot read. */
+            1 (the limit + 1 when refused as too deep); it also counts an element it starts but cannot read. */
         int depth = 0;
     };
 
     /** Reads a chunk as getXmlFromBinary() takes it: nothing unless the size is over 8, the first four bytes are the
         magic "VC2!" and the stored length is over 0; the text is the first min(size - 8, stored length) bytes
-        behind the header, up to its first NUL byte. */
-    static Result read (const void* data, int sizeInBytes);
+        behind the header, up to its first NUL byte. Text nested deeper than depthLimit is refused. */
+    static Result read (const void* data, int sizeInBytes, int depthLimit = maxDepth);
 
     /** Reads an XML document's text, as XmlDocument::parse() does. */
-    static Result readText (const String& text);
+    static Result readText (const String& text, int depthLimit = maxDepth);
 };
 
 } // namespace juce

@@ -129,6 +129,7 @@ TEST (StateChunkReader, DepthIsTheNestingJucesReaderEnters)
         std::string text;
         int depth;
         Outcome outcome;
+        int limit = juce::StateChunkReader::maxDepth;
     };
 
     const Case cases[] = {
@@ -144,13 +145,14 @@ TEST (StateChunkReader, DepthIsTheNestingJucesReaderEnters)
         { "one level more through an entity", nested (R::maxDepth - 1, "&<c><d/></c>;"), R::maxDepth + 1, Outcome::tooDeep },
         { "100,000 levels", nested (100000), R::maxDepth + 1, Outcome::tooDeep },
         { "100,000 unclosed levels", "<settings>" + repeat ("<b>", 99999), R::maxDepth + 1, Outcome::tooDeep },
+        { "100,000 levels without a limit", nested (100000), 100000, Outcome::element, 100000 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto bytes = chunk (declaration + c.text);
-        const auto result = R::read (bytes.data(), (int) bytes.size());
+        const auto result = R::read (bytes.data(), (int) bytes.size(), c.limit);
         EXPECT_EQ (result.outcome, c.outcome);
         EXPECT_EQ (result.depth, c.depth);
 
