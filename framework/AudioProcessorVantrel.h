@@ -56,7 +56,9 @@ public:
 
     /** Writes the state chunk: a binary XML "settings" element (see HostStateChunk.cpp). */
     void getStateInformation (MemoryBlock& destData) override;
-    /** Loads a state chunk by parameter ID; a chunk that cannot be read changes nothing. Always requests an update. */
+    /** Loads a state chunk by parameter ID; a chunk that cannot be read changes nothing. Always requests an update.
+        A chunk whose elements nest deeper than StateChunkReader::maxDepth, or whose document type declares
+        entities, counts as one that cannot be read. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================

@@ -3,13 +3,22 @@
 // Attributes, in this order: one per parameter ID in registration order ("%.4f" of the normalised value), then
 // the settings map in ascending key order: the six descriptive keys (date_modified, daw, plugin, pluginversion,
 // samplerate, username) and any attribute kept from the last load.
+//
+// The chunk is read with StateChunkReader and written with StateChunkWriter, which give the results of JUCE's
+// getXmlFromBinary() and copyXmlToBinary() in time that grows linearly with the attributes (a project may carry
+// any number of kept attributes, and every save writes them again), and which refuse text nested deeper than the
+// format could need.
 
 #include "framework/AudioProcessorVantrel.h"
+#include "framework/StateChunkReader.h"
+#include "framework/StateChunkWriter.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace juce
 {
@@ -35,6 +44,39 @@ namespace
             return 1.0f;
         return (float) value;
     }
+
+    /** The first eight bytes of a name's UTF-8 as a big-endian number. String compares names code point by code
+        point, which for UTF-8 is the order of its bytes: names compare as these numbers do, unless these are equal. */
+    uint64 leadingBytes (const String& name) noexcept
+    {
+        uint64 leading = 0;
+        const char* text = name.toRawUTF8();
+        for (int i = 0; i < 8; ++i)
+        {
+            leading <<= 8;
+            if (*text != 0)
+                leading |= (uint8) *text++;
+        }
+        return leading;
+    }
+
+    /** An attribute's place in ascending order of names (as String compares them), then of document order. Sorting
+        by these keeps the names' texts out of most comparisons, which matters for a chunk of many attributes. */
+    struct SortKey
+    {
+        uint64 leading;
+        const String* name;
+        size_t index;
+
+        bool operator< (const SortKey& other) const noexcept
+        {
+            if (leading != other.leading)
+                return leading < other.leading;
+            if (const int order = name->compare (*other.name); order != 0)
+                return order < 0;
+            return index < other.index;
+        }
+    };
 
     /** The whole-number part of a sample rate in decimal; "0" for a rate that is no finite number. */
     String sampleRateText (double rate)
@@ -78,7 +120,7 @@ std::string AudioProcessorVantrel::dawFromHostPath (const String& path)
 
 void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
 {
-    XmlElement element ("settings");
+    StateChunkWriter element ("settings");
 
     setSetting ("plugin", "Vantrel Halcyra Filter");
     setSetting ("pluginversion", String (pluginVersionNumber));
@@ -99,7 +141,7 @@ void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
     for (const auto& [key, value] : settings)
         element.setAttribute (key, value);
 
-    copyXmlToBinary (element, destData);
+    element.writeTo (destData);
 }
 
 namespace
@@ -162,7 +204,8 @@ namespace
     }
 } // namespace
 
-// Three ways a damaged project could take down the host through JUCE's XML reader, all refused here:
+// Three ways a damaged project could take down the host through JUCE's XML reader, all refused here (StateChunkReader
+// takes the same steps over the text with the same character functions, so they hold for it too):
 // - its string and XML code step over a lead byte's continuation bytes without looking at them, so text that ends
 //   in the middle of a character, or carries a lead byte before its NUL, makes them read past the end of the chunk
 //   (JUCE's own validity check lets exactly those through);
@@ -191,25 +234,38 @@ void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInByt
     }
 
     // The tag compares without regard to case, as hasTagName() does, but without its debug assertion.
-    if (auto element = getXmlFromBinary (data, sizeInBytes); element != nullptr && element->getTagName().equalsIgnoreCase ("settings"))
+    if (auto chunk = StateChunkReader::read (data, sizeInBytes);
+        chunk.outcome == StateChunkReader::Outcome::element && chunk.tagName.equalsIgnoreCase ("settings"))
     {
+        // The attributes in ascending order of names, and in document order among equal names.
+        auto& attributes = chunk.attributes;
+        std::vector<SortKey> byName;
+        byName.reserve (attributes.size());
+        for (size_t i = 0; i < attributes.size(); ++i)
+            byName.push_back ({ leadingBytes (attributes[i].name), &attributes[i].name, i });
+        std::sort (byName.begin(), byName.end());
+
+        // A parameter takes its value from the first attribute named exactly as its ID, if there is one.
         for (auto* parameter : getParameters())
         {
             if (auto* withID = dynamic_cast<AudioProcessorParameterWithID*> (parameter))
             {
-                if (element->hasAttribute (withID->paramID))
+                const SortKey key { leadingBytes (withID->paramID), &withID->paramID, 0 };
+                const auto first = std::lower_bound (byName.begin(), byName.end(), key);
+                if (first != byName.end() && *first->name == withID->paramID)
                     parameter->setValue (toNormalisedValue (
-                        vantrel::platform::readDecimal (element->getStringAttribute (withID->paramID).toStdString())));
+                        vantrel::platform::readDecimal (attributes[first->index].value.toStdString())));
             }
         }
 
+        // Every non-empty attribute, a later one of the same name overwriting an earlier one. Taken in ascending order
+        // of names, each goes behind the map's last key without a search.
         settings.clear();
-        for (int i = 0; i < element->getNumAttributes(); ++i)
+        for (const auto& key : byName)
         {
-            const auto name = element->getAttributeName (i);
-            const auto value = element->getAttributeValue (i);
-            if (name.isNotEmpty() && value.isNotEmpty())
-                setSetting (name, value);
+            auto& attribute = attributes[key.index];
+            if (attribute.name.isNotEmpty() && attribute.value.isNotEmpty())
+                settings.insert_or_assign (settings.end(), std::move (attribute.name), std::move (attribute.value));
         }
     }
 

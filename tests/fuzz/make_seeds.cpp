@@ -1,5 +1,5 @@
-// Writes the fuzzers' seed corpus: state chunks of a processor at its defaults, with every parameter moved, and
-// with a kept attribute; value-text inputs for a few parameters and the edge values of a float.
+// Writes the fuzzers' seed corpus: state chunks of a processor at its defaults, with every parameter moved, with a
+// kept attribute, and a few made by hand; value-text inputs for a few parameters and the edge values of a float.
 // Usage: vantrel_fuzz_seeds <corpus-dir>   (writes <corpus-dir>/state_chunk and <corpus-dir>/value_text)
 
 #include "engine/MainAudioProcessor.h"
@@ -44,6 +44,28 @@ int main (int argc, char** argv)
 
     processor.setSetting ("Zeta", "kept & <quoted>");
     writeChunk (chunks, "kept-attribute", processor);
+
+    // Texts that take the chunk reader's less common turns: nesting past its limit, an entity declaration, content
+    // of every kind with an entity read as elements, and an error that a later reference clears.
+    juce::String nested;
+    for (int i = 0; i < 40; ++i)
+        nested << "<a" << i << ">";
+    const juce::String handMade[][2] = {
+        { "nested", "<settings hp_freq=\"0.9\">" + nested + "</settings>" },
+        { "entity-declaration", "<!DOCTYPE settings [<!ENTITY a \"&xa;\">]><settings hp_freq=\"&a;\"/>" },
+        { "content", "<settings hp_freq='0.9'><a b=\"&#x41;&lt;\">t&amp;<![CDATA[<x>]]><!-- c --></a>&<e f='1'><g/></e>;</settings>" },
+        { "error-carried-on", "<settings hp_freq=\"0.9\"><b c>&foo;</settings>" },
+    };
+    for (const auto& [name, text] : handMade)
+    {
+        juce::MemoryBlock chunk;
+        const auto utf8 = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + text).toStdString();
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) utf8.size());
+        chunk.append ("VC2!", 4);
+        chunk.append (&length, 4);
+        chunk.append (utf8.c_str(), utf8.size() + 1);
+        write (chunks.getChildFile (name), chunk.getData(), chunk.getSize());
+    }
 
     const float values[] = { 0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 1e30f, 1e-40f, std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };

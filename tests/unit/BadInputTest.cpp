@@ -524,7 +524,8 @@ TEST (BadInput, ChunksWithUnreadableTextChangeNothing)
     // Found by the state chunk fuzzer. JUCE's string and XML code read past the end of text that is not well-formed
     // UTF-8: they step over a lead byte's continuation bytes unseen, even when one of them is the terminator or lies
     // past the chunk's end. Its XML reader never returns from a processing instruction followed by text inside an
-    // element, and reads past the end of text cut off inside a hexadecimal character reference.
+    // element, and reads past the end of text cut off inside a hexadecimal character reference, also when that text
+    // is an entity's, which it reads as elements.
     auto chunk = [] (const std::string& text, uint32_t storedLength)
     {
         std::string bytes = "VC2!";
@@ -547,6 +548,7 @@ TEST (BadInput, ChunksWithUnreadableTextChangeNothing)
         chunk (header + "<settings hp_freq=\"0.9\" note=\"\x80\"/>", 200),
         chunk (header + "<settings hp_freq=\"0.9\"><?x?>text</settings>", 200),
         chunk (header + "<settings hp_freq=\"0.9\" note=\"&#xe7", 200),
+        chunk (header + "<settings hp_freq=\"0.9\">&<a>&#x;</settings>", 200),
     };
 
     juce::ScopedJuceInitialiser_GUI juce;

@@ -2,13 +2,18 @@
 
 #include "RecordingProcessor.h"
 #include "framework/AudioParameterFloatVantrel.h"
+#include "framework/StateChunkReader.h"
 #include "platform/Platform.h"
 
+#include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <functional>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 #include <regex>
 
 namespace
@@ -102,6 +107,23 @@ namespace
     }
 
     const std::regex utcDate ("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
+
+    /** Runs work on a thread with a stack of the given size and waits for it. */
+    void runOnThreadWithStack (size_t stackBytes, std::function<void()> work)
+    {
+        pthread_attr_t attributes;
+        ASSERT_EQ (pthread_attr_init (&attributes), 0);
+        ASSERT_EQ (pthread_attr_setstacksize (&attributes, stackBytes), 0);
+        pthread_t thread;
+        auto run = [] (void* w) -> void*
+        {
+            (*static_cast<std::function<void()>*> (w))();
+            return nullptr;
+        };
+        ASSERT_EQ (pthread_create (&thread, &attributes, run, &work), 0);
+        pthread_join (thread, nullptr);
+        pthread_attr_destroy (&attributes);
+    }
 } // namespace
 
 TEST (HostStateChunk, SaveWritesTheExactBytes)
@@ -248,6 +270,123 @@ TEST (HostStateChunk, ChunkThatCannotBeReadChangesNothingButRequestsAnUpdate)
         EXPECT_EQ (p.settings, settingsBefore);
         EXPECT_TRUE (p.updateRequested.load());
     }
+}
+
+TEST (HostStateChunk, NestingDeeperThanTheFormatNeedsDoesNotLoad)
+{
+    // JUCE's XML reader recurses once per nested element (and without end into an entity that names itself): on a
+    // host thread with a small stack such a chunk took the host down. A chunk with a few levels still loads.
+    auto nested = [] (int levels)
+    {
+        std::string open, close;
+        for (int i = 1; i < levels; ++i)
+        {
+            open += "<child>";
+            close += "</child>";
+        }
+        return "<settings b_gain=\"0.75\" kept=\"new\">" + open + close + "</settings>";
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string xml;
+        bool loads;
+    };
+
+    const Case cases[] = {
+        { "a child element", nested (2), true },
+        { "a few levels", "<settings b_gain=\"0.75\" kept=\"new\"><a><b/>text<c d=\"1\"/></a><a/></settings>", true },
+        { "as deep as allowed", nested (juce::StateChunkReader::maxDepth), true },
+        { "one level deeper", nested (juce::StateChunkReader::maxDepth + 1), false },
+        { "100,000 levels", nested (100000), false },
+        { "an entity that names itself",
+          "<!DOCTYPE settings [<!ENTITY a \"&xa;\">]><settings b_gain=\"0.75\" kept=\"&a;\"/>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ChunkProcessor p;
+        load (p, chunk ("<settings b_gain=\"0.25\" kept=\"old\"/>"));
+        p.freq->setValueNotifyingHost (0.7f);
+        p.runOneSample();
+
+        runOnThreadWithStack (256 * 1024, [&] { load (p, chunk (c.xml)); });
+
+        EXPECT_EQ (p.gain->get(), c.loads ? 0.75f : 0.25f);
+        EXPECT_EQ (p.settings["kept"], c.loads ? "new" : "old");
+        EXPECT_EQ (p.settings.size(), 2u);
+        EXPECT_EQ (p.freq->get(), 0.7f);
+        EXPECT_TRUE (p.updateRequested.load());
+    }
+}
+
+TEST (HostStateChunk, HundredThousandKeptAttributesLoadSaveAndReload)
+{
+    // Run by CTest under a time limit: loading and saving such a chunk took minutes when its attributes were
+    // looked up one by one. Names in no order, repeated names, empty values and texts that need escaping.
+    constexpr int extra = 100000;
+    std::vector<int> order (extra);
+    for (int i = 0; i < extra; ++i)
+        order[(size_t) i] = i;
+    std::shuffle (order.begin(), order.end(), std::mt19937 (7));
+
+    std::string xml = "<settings b_gain=\"0.25\"";
+    std::map<juce::String, juce::String> expectedKept;
+    for (int n = 0; n < extra; ++n)
+    {
+        const int i = order[(size_t) n];
+        const std::string name = (i % 3 == 0 ? "K" : "k") + std::to_string (i % 1000 == 999 ? i - 1 : i);
+        const std::string index = std::to_string (n);
+        const bool empty = i % 777 == 0;
+        xml += " " + name + "=\"" + (empty ? "" : index + " &amp;&lt;&quot;'&#10;\xc3\xa9") + "\"";
+        if (! empty)
+            expectedKept[juce::String (name)] = juce::String::fromUTF8 ((index + " &<\"'\n\xc3\xa9").c_str());
+    }
+    xml += " b_gain=\"0.9\" B_GAIN=\"0.5\"/>";
+    expectedKept["b_gain"] = "0.9"; // a later attribute of the same name overwrites the kept text
+    expectedKept["B_GAIN"] = "0.5";
+
+    ChunkProcessor p;
+    p.freq->setValueNotifyingHost (0.7f);
+    load (p, chunk (xml));
+    EXPECT_EQ (p.gain->get(), 0.25f); // the first attribute with the ID
+    EXPECT_EQ (p.freq->get(), 0.7f);
+    ASSERT_EQ (p.settings, expectedKept);
+
+    // The save: the parameters in their order, then every kept and descriptive key in ascending order.
+    const std::string saved = save (p);
+    const auto written = juce::StateChunkReader::read (saved.data(), (int) saved.size());
+    ASSERT_EQ (written.outcome, juce::StateChunkReader::Outcome::element);
+    auto expectedWritten = expectedKept;
+    expectedWritten.erase ("b_gain");
+    for (const char* key : { "date_modified", "daw", "plugin", "pluginversion", "samplerate", "username" })
+        expectedWritten[key] = p.settings[key];
+    ASSERT_EQ (written.attributes.size(), 3 + expectedWritten.size());
+    EXPECT_EQ (written.attributes[0].name + "=" + written.attributes[0].value, "b_gain=0.2500");
+    EXPECT_EQ (written.attributes[1].name + "=" + written.attributes[1].value, "a_mode=1.0000");
+    EXPECT_EQ (written.attributes[2].name + "=" + written.attributes[2].value, "c_freq=0.7000");
+    size_t i = 3;
+    for (const auto& [key, value] : expectedWritten)
+    {
+        ASSERT_EQ (written.attributes[i].name, key);
+        ASSERT_EQ (written.attributes[i].value, value);
+        ++i;
+    }
+
+    // The reload gives the same values and, saved again, the same chunk (the date aside).
+    ChunkProcessor reloaded;
+    load (reloaded, saved);
+    EXPECT_EQ (reloaded.gain->get(), 0.25f);
+    EXPECT_EQ (reloaded.freq->get(), 0.7f);
+    const std::regex date ("date_modified=\"[^\"]*\"");
+    const auto withoutDate = [&] (const std::string& bytes)
+    {
+        const auto at = bytes.find ("date_modified=\"");
+        return bytes.substr (0, at) + bytes.substr (bytes.find ('"', at + 15));
+    };
+    EXPECT_EQ (withoutDate (save (reloaded)), withoutDate (saved));
 }
 
 TEST (HostStateChunk, DescriptiveAttributes)

@@ -1,0 +1,87 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/MainAudioProcessor.h"
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+// Loading and saving a state chunk that carries many attributes the plug-in does not know (a damaged or padded
+// project): the time must grow linearly with their number. Arguments: the number of extra attributes.
+
+namespace
+{
+/** A chunk with every parameter at 0.5, followed by `extra` attributes such as k123="v", in no order. */
+juce::MemoryBlock bloatedChunk (MainAudioProcessor& processor, int extra)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <settings";
+    for (auto* parameter : processor.getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            text += " " + withID->paramID.toStdString() + "=\"0.5000\"";
+
+    std::vector<int> order ((size_t) extra);
+    for (int i = 0; i < extra; ++i)
+        order[(size_t) i] = i;
+    std::shuffle (order.begin(), order.end(), std::mt19937 (1));
+    for (int i : order)
+        text += " k" + std::to_string (i) + "=\"v\"";
+    text += "/>";
+
+    juce::MemoryBlock chunk;
+    chunk.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+    chunk.append (&length, 4);
+    chunk.append (text.c_str(), text.size() + 1);
+    return chunk;
+}
+} // namespace
+
+// setStateInformation of the chunk.
+static void BM_StateChunkLoad (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    MainAudioProcessor processor;
+    const auto chunk = bloatedChunk (processor, (int) state.range (0));
+
+    for (auto _ : state)
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    state.counters["chunk_bytes"] = (double) chunk.getSize();
+}
+BENCHMARK (BM_StateChunkLoad)->Arg (40000)->Arg (100000)->Unit (benchmark::kMillisecond);
+
+// getStateInformation after loading the chunk: the extra attributes are written back.
+static void BM_StateChunkSave (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    MainAudioProcessor processor;
+    const auto chunk = bloatedChunk (processor, (int) state.range (0));
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    juce::MemoryBlock saved;
+
+    for (auto _ : state)
+        processor.getStateInformation (saved);
+
+    state.counters["chunk_bytes"] = (double) saved.getSize();
+}
+BENCHMARK (BM_StateChunkSave)->Arg (40000)->Arg (100000)->Unit (benchmark::kMillisecond);
+
+// Load the chunk, save it, and load the saved chunk into a second instance.
+static void BM_StateChunkLoadSaveReload (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    MainAudioProcessor first, second;
+    const auto chunk = bloatedChunk (first, (int) state.range (0));
+    juce::MemoryBlock saved;
+
+    for (auto _ : state)
+    {
+        first.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        first.getStateInformation (saved);
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+    }
+
+    state.counters["chunk_bytes"] = (double) chunk.getSize();
+}
+BENCHMARK (BM_StateChunkLoadSaveReload)->Arg (40000)->Arg (100000)->Unit (benchmark::kMillisecond);
