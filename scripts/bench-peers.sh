@@ -21,7 +21,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-export CCACHE_DIR=${CCACHE_DIR:-"$here/.cache/ccache"}
+source "$here/scripts/ccache-env.sh"
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache

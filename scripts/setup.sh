@@ -27,7 +27,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config dpkg-dev xz-utils 
           libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxext-dev libxcomposite-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
-          clang libclang-rt-14-dev debian-archive-keyring)
+          clang debian-archive-keyring)
 i386_packages=(gcc-multilib g++-multilib qemu-user pkgconf:i386 libfreetype-dev:i386 libfontconfig1-dev:i386 libpng-dev:i386
                libjpeg-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libx11-dev:i386 libx11-6:i386 libxext6:i386 libxrandr2:i386
                libxinerama1:i386 libxcursor1:i386 libxcomposite1:i386 libxrender1:i386 libstdc++6:i386)
@@ -42,11 +42,23 @@ if [ "$want_i386" -eq 1 ]; then
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
     done
 fi
-if [ "${#missing[@]}" -gt 0 ]; then
+updated=0
+install_missing() {
+    [ "${#missing[@]}" -gt 0 ] || return 0
     echo "setup: installing ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
+    [ "$updated" -eq 1 ] || "${sudo_cmd[@]}" apt-get update -qq
+    updated=1
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+    missing=()
+}
+install_missing
+
+# The sanitizer runtimes and the symbolizer (file and line in sanitizer reports) of the clang in use.
+clang_major=$(clang -dumpversion | cut -d. -f1)
+for p in "libclang-rt-$clang_major-dev" "llvm-$clang_major"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+install_missing
 
 if [ -f "$juce_dir/CMakeLists.txt" ] && [ -f "$juce_dir/.vantrel-verified" ]; then
     echo "setup: JUCE already in $juce_dir"
