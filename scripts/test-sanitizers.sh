@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/stages.sh"
 source "$here/scripts/ccache-env.sh"
 stages_begin
+"$here/scripts/setup.sh" --sanitizers
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 fuzz=${VANTREL_FUZZ:-1}
