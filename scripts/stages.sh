@@ -121,7 +121,7 @@ stages_end() {
     if [ "$stages_owner" -eq 1 ]; then
         echo
         echo "== Summary"
-        awk -F'\t' '{ printf "%-44s %6d passed %6d failed%s%s\n", $1, $2, $3, ($4 > 0 ? sprintf(" %6d skipped", $4) : ""),
+        awk -F'\t' '{ printf "%-48s %6d passed %6d failed%s%s\n", $1, $2, $3, ($4 > 0 ? sprintf(" %6d skipped", $4) : ""),
                              ($5 == "" ? "" : "  (" $5 ")") }' "$VANTREL_STAGE_RESULTS"
         awk -F'\t' '{ p += $2; f += $3; s += $4 }
                      END { printf "%d passed, %d failed%s\n", p, f, (s > 0 ? sprintf(", %d skipped", s) : "") }' \
