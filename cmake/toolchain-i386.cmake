@@ -25,9 +25,36 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(PKG_CONFIG_EXECUTABLE /usr/bin/i686-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for i386 libraries")
 set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu)
 
-# This kernel may not execute 32-bit code: run the built programs (tests, JUCE's manifest helper) through qemu.
-find_program(VANTREL_QEMU_I386 qemu-i386 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${VANTREL_QEMU_I386}")
+# The built programs (tests, JUCE's manifest helper) run natively where this kernel executes 32-bit x86 programs,
+# and through qemu-i386 where it cannot (a kernel without IA-32 emulation, or with it switched off). A small
+# program built with -m32 finds out once per build folder; -DVANTREL_I386_NATIVE=OFF forces the emulator.
+# try_compile projects read this file again: they are handed the answer instead of probing anew.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VANTREL_I386_NATIVE)
+if(NOT DEFINED VANTREL_I386_NATIVE)
+    set(probe_dir "${CMAKE_BINARY_DIR}/CMakeFiles/i386-probe")
+    file(WRITE "${probe_dir}/probe.c" "int main(void) { return 0; }\n")
+    execute_process(COMMAND gcc -m32 probe.c -o probe WORKING_DIRECTORY "${probe_dir}"
+                    RESULT_VARIABLE probe_built OUTPUT_QUIET ERROR_QUIET)
+    set(probe_ran 1)
+    if(probe_built EQUAL 0)
+        execute_process(COMMAND "${probe_dir}/probe" RESULT_VARIABLE probe_ran OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(probe_ran STREQUAL "0")
+        set(native ON)
+    else()
+        set(native OFF)
+    endif()
+    set(VANTREL_I386_NATIVE ${native} CACHE BOOL "Run the built i386 programs natively (OFF: through qemu-i386)")
+    if(native)
+        message(STATUS "i386 programs run natively")
+    else()
+        message(STATUS "i386 programs run through qemu-i386 (this kernel does not run them)")
+    endif()
+endif()
+if(NOT VANTREL_I386_NATIVE)
+    find_program(VANTREL_QEMU_I386 qemu-i386 REQUIRED)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${VANTREL_QEMU_I386}")
+endif()
 
 # The VST3 module loader looks for Contents/<uname -m>-linux, and a 32-bit x86 process reports i686.
 set(JUCE_TARGET_ARCHITECTURE i686 CACHE INTERNAL "Architecture folder name inside the VST3 bundle")

@@ -29,7 +29,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-export CCACHE_DIR=${CCACHE_DIR:-"$here/.cache/ccache"}
+source "$here/scripts/ccache-env.sh"
 generator=(-G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 [ -f "$build_dir/CMakeCache.txt" ] && generator=()
 cmake -S "$here" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_LV2_HOST=ON >/dev/null

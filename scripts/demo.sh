@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything, installs the plug-in where Linux hosts look (~/.vst3) and
-# filters a demo signal through the installed bundle with the headless host: white noise under a running
-# transport at 128 bpm, the lowpass swept by LFO 1 locked to one bar. The result is out/demo.wav.
+# Installs what the build needs, builds the plug-in bundle and the headless host (nothing else), installs the
+# plug-in where Linux hosts look (~/.vst3) and filters a demo signal through the installed bundle with the headless
+# host: white noise under a running transport at 128 bpm, the lowpass swept by LFO 1 locked to one bar. The result
+# is out/demo.wav (32-bit float WAV, 48 kHz, stereo, 8 seconds).
 # Usage: scripts/demo.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +10,7 @@ build="$here/build"
 bundle_name="Vantrel Halcyra Filter.vst3"
 
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh" "$build"
+"$here/scripts/build.sh" --target VantrelHalcyraFilter_VST3 --target vantrel_host "$build"
 
 install_dir="$HOME/.vst3"
 mkdir -p "$install_dir"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build dependencies from Debian's archive and fetches JUCE 8.0.6 as Debian's trixie source package.
-# Usage: scripts/setup.sh [--i386]
-#   --i386   also install the multiarch packages for the 32-bit x86 build
+# Usage: scripts/setup.sh [--i386] [--sanitizers]
+#   --i386         also install the multiarch packages for the 32-bit x86 build
+#   --sanitizers   also install clang, its sanitizer runtimes and the LLVM tools of its version (llvm-symbolizer)
 # The JUCE tree lands in .cache/juce (ignored by git) and is reused when present.
 set -euo pipefail
 
@@ -10,10 +11,12 @@ cache="$here/.cache"
 juce_dir="$cache/juce"
 juce_orig_sha256=4126ec8066866a1ccbc9cdd2beac712fd51e55ac7f24d8fdc45077b187a358ef
 want_i386=0
+want_sanitizers=0
 for arg in "$@"; do
     case "$arg" in
         --i386) want_i386=1 ;;
-        *) echo "usage: $0 [--i386]" >&2; exit 2 ;;
+        --sanitizers) want_sanitizers=1 ;;
+        *) echo "usage: $0 [--i386] [--sanitizers]" >&2; exit 2 ;;
     esac
 done
 
@@ -27,7 +30,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config dpkg-dev xz-utils 
           libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxext-dev libxcomposite-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
-          clang libclang-rt-14-dev debian-archive-keyring)
+          debian-archive-keyring)
 i386_packages=(gcc-multilib g++-multilib qemu-user pkgconf:i386 libfreetype-dev:i386 libfontconfig1-dev:i386 libpng-dev:i386
                libjpeg-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libx11-dev:i386 libx11-6:i386 libxext6:i386 libxrandr2:i386
                libxinerama1:i386 libxcursor1:i386 libxcomposite1:i386 libxrender1:i386 libstdc++6:i386)
@@ -42,10 +45,34 @@ if [ "$want_i386" -eq 1 ]; then
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
     done
 fi
-if [ "${#missing[@]}" -gt 0 ]; then
+if [ "$want_sanitizers" -eq 1 ]; then
+    dpkg-query -W -f='${Status}' clang 2>/dev/null | grep -q 'ok installed' || missing+=(clang)
+fi
+updated=0
+install_missing() { # apt's and dpkg's output is shown only when the installation fails
+    [ "${#missing[@]}" -gt 0 ] || return 0
     echo "setup: installing ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    local log status=0
+    log=$(mktemp)
+    if [ "$updated" -eq 0 ]; then
+        "${sudo_cmd[@]}" apt-get update -qq > "$log" 2>&1 || status=$?
+        updated=1
+    fi
+    [ "$status" -ne 0 ] || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
+        --no-install-recommends "${missing[@]}" >> "$log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || { cat "$log"; rm -f "$log"; echo "setup: installation failed" >&2; exit 1; }
+    rm -f "$log"
+    missing=()
+}
+install_missing
+
+if [ "$want_sanitizers" -eq 1 ]; then
+    # The sanitizer runtimes and the symbolizer (file and line in sanitizer reports) of the clang in use.
+    clang_major=$(clang -dumpversion | cut -d. -f1)
+    for p in "libclang-rt-$clang_major-dev" "llvm-$clang_major"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    install_missing
 fi
 
 if [ -f "$juce_dir/CMakeLists.txt" ] && [ -f "$juce_dir/.vantrel-verified" ]; then

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds the 32-bit x86 deliverable into build-i386 from the same sources and runs its tests as i386 programs
-# (through qemu-i386 where the kernel cannot execute 32-bit code).
+# Builds the 32-bit x86 deliverable into build-i386 from the same sources and runs its tests as i386 programs:
+# natively where the kernel runs 32-bit programs, through qemu-i386 where it cannot (cmake/toolchain-i386.cmake
+# finds out). Ends with the summary of scripts/stages.sh unless an outer script prints it.
 # Usage: scripts/test-i386.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/stages.sh"
+stages_begin
 "$here/scripts/setup.sh" --i386
-"$here/scripts/build.sh" "$here/build-i386" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i386.cmake" \
-    -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_INTERCHANGE_PEER_BUILD="$here/build"
-cd "$here/build-i386"
-ctest --output-on-failure -j "$(nproc)"
+if stage_build "i386 build" "$here/scripts/build.sh" "$here/build-i386" \
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i386.cmake" \
+        -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_INTERCHANGE_PEER_BUILD="$here/build"; then
+    stage_ctest "i386 tests and 64/32-bit interchange" "$here/build-i386" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+fi
+stages_end

@@ -67,8 +67,11 @@ namespace
 juce::File FactoryInfo::findModuleBinary (const juce::File& bundle)
 {
     for (const auto& folder : bundle.getChildFile ("Contents").findChildFiles (juce::File::findDirectories, false, "*-linux"))
-        for (const auto& binary : folder.findChildFiles (juce::File::findFiles, false, "*.so"))
-            return binary;
+    {
+        const auto binaries = folder.findChildFiles (juce::File::findFiles, false, "*.so");
+        if (! binaries.isEmpty())
+            return binaries.getFirst();
+    }
     return {};
 }
 
