@@ -1,4 +1,11 @@
-// Whole-processBlock cost in three settings, as nanoseconds per stereo sample at 48 kHz in 512-sample blocks.
+// Whole-processBlock cost in four settings at 48 kHz in 512-sample blocks with a playing host (one position per
+// block, as a VST3 host hands it): "still" (the defaults), "typical" (one LFO on the lowpass cut-off at 24 dB/oct),
+// "worst" (everything moves, Butterworth) and "grungeWorst" (the same in the Grunge Ladder character).
+// Reported as nanoseconds per stereo sample; times 0.048 that is milliseconds per second of stereo audio.
+//
+// Compare two builds in one interleaved run on one pinned core, for example:
+//   for round in 1 2 3 4 5; do for b in old new; do
+//     taskset -c 3 $b/tests/bench/vantrel_bench --benchmark_filter=processBlockBench; done; done
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +15,7 @@
 
 namespace
 {
-    enum class Setting { still, typical, worst };
+    enum class Setting { still, typical, worst, grungeWorst };
 
     void processBlockBench (benchmark::State& state, Setting setting)
     {
@@ -20,10 +27,13 @@ namespace
         MainAudioProcessor processor;
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.setPlayHead (&playHead);
+        processor.seedRandomEnginesForTesting (1);
         if (setting == Setting::typical)
             EngineSettings::applyTypical (processor);
-        else if (setting == Setting::worst)
+        else if (setting == Setting::worst || setting == Setting::grungeWorst)
             EngineSettings::applyWorst (processor);
+        if (setting == Setting::grungeWorst)
+            EngineSettings::setChoice (processor.filterModeParam, 1);
         processor.prepareToPlay (rate, blockSize);
 
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -37,22 +47,21 @@ namespace
         double ppq = 1.0;
         for (auto _ : state)
         {
-            state.PauseTiming();
             buffer.makeCopyOf (input, true);
             ppq += blockSize / rate * 2.0;
             playHead.setTransport (120.0, ppq);
-            state.ResumeTiming();
 
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 
         processor.setPlayHead (nullptr);
-        state.counters["ns/sample"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        const double samples = (double) state.iterations() * blockSize;
+        state.counters["ns/sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 } // namespace
 
 BENCHMARK_CAPTURE (processBlockBench, still, Setting::still)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlockBench, typical, Setting::typical)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlockBench, worst, Setting::worst)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlockBench, grungeWorst, Setting::grungeWorst)->Unit (benchmark::kMicrosecond);
