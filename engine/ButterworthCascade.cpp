@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -30,24 +31,33 @@ void ButterworthCascade::setup (double sampleRate, double frequency, unsigned or
 {
     order = std::min (order, maxOrder);
 
+    // The same settings again leave everything as it is: skip the tangent and the divisions.
+    const Settings settings { sampleRate, frequency, order, highpass };
+    if (hasSettings && std::memcmp (&settings, &lastSettings, sizeof (Settings)) == 0)
+        return;
+    lastSettings = settings;
+    hasSettings = true;
+
     const double fc = std::min (maxCutoffRatio * sampleRate, frequency);
 
+    const uint32_t previousSections = numSections;
     isHighpass = highpass;
     numSections = order / 2;
     hasFirstOrder = (order % 2) != 0;
 
-    const double k = std::tan ((fc / sampleRate) * pi);
-    const double k2 = k * k;
-
     b1 = highpass ? -2.0 : 2.0;
 
-    for (unsigned s = numSections; s < maxSections; ++s)
+    // Inactive sections are all zero: they start so, nothing runs them, and they are cleared when a set-up
+    // switches them off. So only the sections that were active until now need clearing.
+    for (unsigned s = numSections; s < previousSections; ++s)
     {
         b0[s] = a1[s] = a2[s] = 0.0;
         for (int ch = 0; ch < 2; ++ch)
             w[(size_t) ch][s] = w1[(size_t) ch][s] = w2[(size_t) ch][s] = 0.0;
     }
 
+    const double k = numSections > 0 ? std::tan ((fc / sampleRate) * pi) : 0.0;
+    const double k2 = k * k;
     const auto& sines = sectionSines.values[numSections];
     for (unsigned s = 0; s < numSections; ++s)
     {

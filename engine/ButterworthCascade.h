@@ -45,4 +45,15 @@ struct ButterworthCascade
 
 private:
     double processChannel (double x, int channel) noexcept;
+
+    /** The arguments of the last set-up (the order as limited), compared by their bits. */
+    struct Settings
+    {
+        double sampleRate;
+        double frequency;
+        uint32_t order;
+        uint32_t highpass;
+    };
+    Settings lastSettings {};
+    bool hasSettings = false;
 };
