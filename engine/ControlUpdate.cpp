@@ -48,6 +48,29 @@ namespace
         const float r3 = r * r * r;
         return 10.0f * (r3 * r3);
     }
+
+    // The wobble's phase step per update: exp (...) Hz at the working rate; 0 unless "Wobbly" or "Drunk".
+    float wobbleRateFor (int syncType, float k, float speed, double rate) noexcept
+    {
+        if (syncType == wobblySync)
+            return (float) ((double) std::exp ((k + 0.2297f) * speed * 5.7037826f - 4.6051702f) / rate);
+        if (syncType == drunkSync)
+            return (float) ((double) std::exp ((k + 0.3297f) * speed * 5.857933f - 4.6051702f) / rate);
+        return 0.0f;
+    }
+
+    // The output curve's exponent from the curve knob: 1 at its centre, e^1.7 at 0 and e^-1.7 at 1.
+    float curveExponentFor (float curveValue) noexcept
+    {
+        const float curve = 2.0f * curveValue - 1.0f;
+        return 1.0f / std::exp ((float) (1.7 * (double) curve));
+    }
+
+    // A glide's position (0..1) as a cut-off in Hz: 20 x 1000^position.
+    float cutoffFor (float logRange, float position, float logMin) noexcept
+    {
+        return std::exp (logRange * position + logMin);
+    }
 } // namespace
 
 void MainAudioProcessor::updateControls()
@@ -80,18 +103,8 @@ void MainAudioProcessor::updateControls()
         const float k = 0.001f * (i == 0 ? 55.0f : 54.0f);
         const float speed = lfoSpeedParam[i]->get();
 
-        wobbleDepth[i] = 0.0f;
-        wobbleRate[i] = 0.0f;
-        if (syncType == wobblySync)
-        {
-            wobbleDepth[i] = 0.01f;
-            wobbleRate[i] = (float) ((double) std::exp ((k + 0.2297f) * speed * 5.7037826f - 4.6051702f) / rate);
-        }
-        else if (syncType == drunkSync)
-        {
-            wobbleDepth[i] = 0.12f;
-            wobbleRate[i] = (float) ((double) std::exp ((k + 0.3297f) * speed * 5.857933f - 4.6051702f) / rate);
-        }
+        wobbleDepth[i] = syncType == wobblySync ? 0.01f : (syncType == drunkSync ? 0.12f : 0.0f);
+        wobbleRate[i] = wobbleRateCache[i].get (wobbleRateFor, syncType, k, speed, rate);
 
         syncLength[i] = syncLengthBeats[(size_t) lfoSyncLengthParam[i]->getChoiceIndex()];
 
@@ -112,8 +125,7 @@ void MainAudioProcessor::updateControls()
             }
         }
 
-        const float curve = 2.0f * lfoCurveParam[i]->get() - 1.0f;
-        oscillator.curveExponent = 1.0f / std::exp ((float) (1.7 * (double) curve));
+        oscillator.curveExponent = curveExponentCache[i].get (curveExponentFor, lfoCurveParam[i]->get());
     }
 
     // 5. Slopes.
@@ -260,8 +272,8 @@ void MainAudioProcessor::updateControls()
     hpResoRamp.target = std::clamp (hpResoParam->get() + hpResoSum, 0.0f, 1.0f);
     lpResoRamp.target = std::clamp (lpResoParam->get() + lpResoSum, 0.0f, 1.0f);
 
-    const float hpFrequency = std::exp (logFreqRange * hpFreqRamp.next() + logFreqMin);
-    const float lpFrequency = std::exp (logFreqRange * lpFreqRamp.next() + logFreqMin);
+    const float hpFrequency = hpFrequencyCache.get (cutoffFor, logFreqRange, hpFreqRamp.next(), logFreqMin);
+    const float lpFrequency = lpFrequencyCache.get (cutoffFor, logFreqRange, lpFreqRamp.next(), logFreqMin);
     hpResoGain = resonanceGain (hpResoRamp.next());
     lpResoGain = resonanceGain (lpResoRamp.next());
 

@@ -20,8 +20,18 @@ float triangleWave (float phase) noexcept
 
 float LfoState::getOutput() noexcept
 {
-    const float p = phase;
+    const auto output = outputCache.get (computeOutput, shape, phase, phase2, phase3, randomValue, smoother.current,
+                                         curveExponent);
+    if (output.setsTarget)
+        smoother.target = output.smootherTarget;
+    return output.value;
+}
+
+LfoState::Output LfoState::computeOutput (int shape, float p, float phase2, float phase3, float randomValue,
+                                          float smoothed, float curveExponent) noexcept
+{
     float y = 0.0f;
+    Output output { 0.0f, 0.0f, false };
 
     switch (shape)
     {
@@ -49,8 +59,8 @@ float LfoState::getOutput() noexcept
         }
 
         case 5:
-            smoother.target = randomValue;
-            y = smoother.current;
+            output = { 0.0f, randomValue, true };
+            y = smoothed;
             break;
 
         case 6:
@@ -75,8 +85,8 @@ float LfoState::getOutput() noexcept
                 sum += fraction (k * q) / (double) weightLog;
                 k *= 2.0;
             }
-            smoother.target = (float) ((sum * sum - 1.9) * 0.3);
-            y = smoother.current;
+            output = { 0.0f, (float) ((sum * sum - 1.9) * 0.3), true };
+            y = smoothed;
             break;
         }
 
@@ -86,18 +96,23 @@ float LfoState::getOutput() noexcept
 
     const float c = curveExponent;
     if ((double) c > 0.99 && (double) c < 1.01)
-        return y;
+    {
+        output.value = y;
+        return output;
+    }
 
     const float u = (float) std::clamp (((double) y + 1.0) * 0.5, 0.0, 1.0);
     const float v = c > 1.0f ? std::pow (u, c) : 1.0f - std::pow (1.0f - u, 1.0f / c);
-    return 2.0f * v - 1.0f;
+    output.value = 2.0f * v - 1.0f;
+    return output;
 }
 
 void LfoState::configure (int newShape, float sampleRate, float frequency) noexcept
 {
     shape = newShape;
-    randomStep = (float) ((double) frequency * 0.003);
-    smoother.step = 0.01f / sampleRate;
+    const auto steps = stepsCache.get (computeSteps, sampleRate, frequency);
+    randomStep = steps.randomStep;
+    smoother.step = steps.smootherStep;
 
     if (frequency < 0.0f)
     {
@@ -105,8 +120,17 @@ void LfoState::configure (int newShape, float sampleRate, float frequency) noexc
         return;
     }
 
+    phaseIncrement = steps.phaseIncrement;
+    phaseIncrement2 = steps.phaseIncrement2;
+    phaseIncrement3 = steps.phaseIncrement3;
+}
+
+LfoState::Steps LfoState::computeSteps (float sampleRate, float frequency) noexcept
+{
     const double period = 1.0 / (double) sampleRate;
-    phaseIncrement = frequency / sampleRate;
-    phaseIncrement2 = (float) ((double) frequency * 1.28396548763 * period);
-    phaseIncrement3 = (float) ((double) frequency * 0.82343668762 * period);
+    return { (float) ((double) frequency * 0.003),
+             0.01f / sampleRate,
+             frequency / sampleRate,
+             (float) ((double) frequency * 1.28396548763 * period),
+             (float) ((double) frequency * 0.82343668762 * period) };
 }

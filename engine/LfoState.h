@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/ExactInputCache.h"
 #include "engine/ValueSmoother.h"
 
 /** The shared triangle: -1 at phase 0, 0 at 0.25, +1 at 0.5, 0 at 0.75 (computed in double precision). */
@@ -39,4 +40,33 @@ struct LfoState
     /** Sets the shape, the phase increments for `frequency` Hz at one update per sample, the random-walk step and
         the smoother step. A negative frequency stops the main phase. */
     void configure (int newShape, float sampleRate, float frequency) noexcept;
+
+private:
+    /** What getOutput() gives: the value, and the smoother target that shapes 5 and 7 set. */
+    struct Output
+    {
+        float value;
+        float smootherTarget;
+        bool setsTarget;
+    };
+
+    /** getOutput()'s result from the fields it reads: shape, the three phases, the random-walk value, the
+        smoother's current value and the curve exponent (the control update asks for it twice per update). */
+    ExactInputCache<Output, int, float, float, float, float, float, float> outputCache;
+
+    /** What configure() derives from the sample rate and the frequency. */
+    struct Steps
+    {
+        float randomStep;
+        float smootherStep;
+        float phaseIncrement;
+        float phaseIncrement2;
+        float phaseIncrement3;
+    };
+
+    ExactInputCache<Steps, float, float> stepsCache;
+
+    static Output computeOutput (int shape, float phase, float phase2, float phase3, float randomValue,
+                                 float smoothed, float curveExponent) noexcept;
+    static Steps computeSteps (float sampleRate, float frequency) noexcept;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ExactInputCache.h"
 #include "engine/LfoState.h"
 #include "engine/ValueSmoother.h"
 #include "framework/AudioParameterFloatVantrel.h"
@@ -105,12 +106,20 @@ public:
     float linkOffset = -100.0f;
     std::array<std::atomic<bool>, numSteps> stepOn {};
     ValueSmoother hpFreqRamp, lpFreqRamp, hpResoRamp, lpResoRamp;
+    /** The cut-offs in Hz from the cut-off glides' positions (and the two logarithms that map them). */
+    ExactInputCache<float, float, float, float> hpFrequencyCache, lpFrequencyCache;
     std::array<float, numLfos> wobblePhase {};
     int hpStages = 0;
     int lpStages = 0;
     float hpResoBandwidth = 1.0f;
     float lpResoBandwidth = 1.0f;
     std::array<float, numLfos> wobbleRate {};
+    /** wobbleRate from the sync type, the oscillator's constant, its speed and the working rate. */
+    std::array<ExactInputCache<float, int, float, float, double>, numLfos> wobbleRateCache;
+    /** Each oscillator's curveExponent from its curve value. */
+    std::array<ExactInputCache<float, float>, numLfos> curveExponentCache;
+    /** Each free-running oscillator's frequency in Hz from its speed value and speed multiplier. */
+    std::array<ExactInputCache<float, float, float>, numLfos> lfoFrequencyCache;
     std::array<float, numLfos> wobbleDepth {};
     float logFreqRange = 0.0f;
     float logFreqMin = 0.0f;

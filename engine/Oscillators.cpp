@@ -6,6 +6,15 @@
 
 #include <cmath>
 
+namespace
+{
+    // A free-running oscillator's frequency: 0.02 x 1000^(speed x multiplier^2) Hz; there is no upper limit.
+    float freeFrequency (float speed, float speedMultiplier) noexcept
+    {
+        return std::exp (speed * speedMultiplier * speedMultiplier * 6.9077554f - 3.912023f);
+    }
+} // namespace
+
 bool MainAudioProcessor::isLfoTempoSynced (int lfoIndex) const
 {
     const int syncType = lfoSyncTypeParam[(size_t) lfoIndex]->getChoiceIndex();
@@ -60,11 +69,7 @@ void MainAudioProcessor::configureLfo (int lfoIndex, float rate, float speedMult
 
     float frequency = tempoHz;
     if (tempoHz == 0.0f)
-    {
-        // 0.02 x 1000^(speed x multiplier^2) Hz; there is no upper limit.
-        const float speed = lfoSpeedParam[i]->get();
-        frequency = std::exp (speed * speedMultiplier * speedMultiplier * 6.9077554f - 3.912023f);
-    }
+        frequency = lfoFrequencyCache[i].get (freeFrequency, lfoSpeedParam[i]->get(), speedMultiplier);
 
     const int shapeIndex = lfoShapeParam[i]->getChoiceIndex();
     switch (shapeIndex)
