@@ -76,10 +76,11 @@ namespace
 void MainAudioProcessor::updateControls()
 {
     // 1. Working rate.
+    // Only this thread writes the rate; it is stored when it changes.
     const double hostRate = getSampleRate();
-    if (hostRate > 999.0 && hostRate < 10000000001.0)
-        sampleRate.store (hostRate);
-    const double rate = sampleRate.load();
+    if (hostRate > 999.0 && hostRate < 10000000001.0 && hostRate != sampleRate.load (std::memory_order_relaxed))
+        sampleRate.store (hostRate, std::memory_order_release);
+    const double rate = sampleRate.load (std::memory_order_relaxed);
 
     // 2. Host position. Without a usable position the oscillators stay at the start of their cycle.
     const auto position = HostPosition::read (getPlayHead());
@@ -91,7 +92,7 @@ void MainAudioProcessor::updateControls()
 
     // 3. Reset requests from the editor.
     for (int i = 0; i < numLfos; ++i)
-        if (lfoResetRequested[(size_t) i].exchange (false))
+        if (lfoResetRequested[(size_t) i].load (std::memory_order_acquire) && lfoResetRequested[(size_t) i].exchange (false))
             resetLfoPhase (i);
 
     // 4. Oscillator set-up: wobble, tempo re-lock, curve.
