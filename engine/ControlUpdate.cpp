@@ -82,8 +82,9 @@ void MainAudioProcessor::updateControls()
         sampleRate.store (hostRate, std::memory_order_release);
     const double rate = sampleRate.load (std::memory_order_relaxed);
 
-    // 2. Host position. Without a usable position the oscillators stay at the start of their cycle.
-    const auto position = HostPosition::read (getPlayHead());
+    // 2. Host position (one reading per block: see hostPosition). Without a usable position the oscillators stay
+    //    at the start of their cycle.
+    const auto& position = hostPosition();
     const double bpm = position.bpm;
     const double ppq = position.ppq;
     if (! position.valid || ppq == 0.0)

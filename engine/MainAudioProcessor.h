@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ExactInputCache.h"
+#include "engine/HostPosition.h"
 #include "engine/LfoState.h"
 #include "engine/ValueSmoother.h"
 #include "framework/AudioParameterFloatVantrel.h"
@@ -47,6 +48,10 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
+    using juce::AudioProcessorVantrel::processBlock;
+    /** The base class's block driver; the control updates of one block share one reading of the host position. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+
     /** The control update: host position, oscillators, sequencer, glides and filter set-up. Audio thread. */
     void updateControls() override;
     /** Watches the four main parameters, then runs the filter chain of the chosen character. Audio thread. */
@@ -130,6 +135,14 @@ public:
 
 private:
     static BusesProperties makeBuses();
+
+    /** The host position for a control update: read from the play head once per block inside processBlock, and
+        afresh at every call outside a block. Audio thread. */
+    const HostPosition& hostPosition() noexcept;
+
+    HostPosition blockPosition;
+    bool insideBlock = false;
+    bool blockPositionRead = false;
 
     /** Creates and registers the 55 parameters in host order (ParameterTable.cpp). */
     void createParameters();

@@ -33,7 +33,7 @@ void MainAudioProcessor::resetLfoPhase (int lfoIndex)
 
 void MainAudioProcessor::syncLfosToHost (float rate, float lengthFactor)
 {
-    const auto position = HostPosition::read (getPlayHead());
+    const auto& position = hostPosition();
     if (! position.valid)
         return;
 
