@@ -20,23 +20,13 @@ float triangleWave (float phase) noexcept
 
 float LfoState::getOutput() noexcept
 {
-    const auto output = outputCache.get (computeOutput, shape, phase, phase2, phase3, randomValue, smoother.current,
-                                         curveExponent);
-    if (output.setsTarget)
-        smoother.target = output.smootherTarget;
-    return output.value;
-}
-
-LfoState::Output LfoState::computeOutput (int shape, float p, float phase2, float phase3, float randomValue,
-                                          float smoothed, float curveExponent) noexcept
-{
+    const float p = phase;
     float y = 0.0f;
-    Output output { 0.0f, 0.0f, false };
 
     switch (shape)
     {
         case 0:
-            y = std::sin ((float) ((double) (2.0f * p) * 3.141592653589793));
+            y = sineCache.get (sineOfPhase, p);
             break;
 
         case 1:
@@ -59,8 +49,8 @@ LfoState::Output LfoState::computeOutput (int shape, float p, float phase2, floa
         }
 
         case 5:
-            output = { 0.0f, randomValue, true };
-            y = smoothed;
+            smoother.target = randomValue;
+            y = smoother.current;
             break;
 
         case 6:
@@ -75,20 +65,9 @@ LfoState::Output LfoState::computeOutput (int shape, float p, float phase2, floa
         }
 
         case 7:
-        {
-            const double shifted = p >= 0.9999f ? (double) p - 0.9999 : (double) p + 0.0001;
-            const double q = 1.0 - shifted;
-            double sum = 0.0;
-            double k = 1.0;
-            for (const float weightLog : sawLogs)
-            {
-                sum += fraction (k * q) / (double) weightLog;
-                k *= 2.0;
-            }
-            output = { 0.0f, (float) ((sum * sum - 1.9) * 0.3), true };
-            y = smoothed;
+            smoother.target = octaveSawsCache.get (octaveSaws, p);
+            y = smoother.current;
             break;
-        }
 
         default:
             break;
@@ -96,15 +75,35 @@ LfoState::Output LfoState::computeOutput (int shape, float p, float phase2, floa
 
     const float c = curveExponent;
     if ((double) c > 0.99 && (double) c < 1.01)
-    {
-        output.value = y;
-        return output;
-    }
+        return y;
 
+    return curveCache.get (curved, y, c);
+}
+
+float LfoState::sineOfPhase (float p) noexcept
+{
+    return std::sin ((float) ((double) (2.0f * p) * 3.141592653589793));
+}
+
+float LfoState::octaveSaws (float p) noexcept
+{
+    const double shifted = p >= 0.9999f ? (double) p - 0.9999 : (double) p + 0.0001;
+    const double q = 1.0 - shifted;
+    double sum = 0.0;
+    double k = 1.0;
+    for (const float weightLog : sawLogs)
+    {
+        sum += fraction (k * q) / (double) weightLog;
+        k *= 2.0;
+    }
+    return (float) ((sum * sum - 1.9) * 0.3);
+}
+
+float LfoState::curved (float y, float c) noexcept
+{
     const float u = (float) std::clamp (((double) y + 1.0) * 0.5, 0.0, 1.0);
     const float v = c > 1.0f ? std::pow (u, c) : 1.0f - std::pow (1.0f - u, 1.0f / c);
-    output.value = 2.0f * v - 1.0f;
-    return output;
+    return 2.0f * v - 1.0f;
 }
 
 void LfoState::configure (int newShape, float sampleRate, float frequency) noexcept

@@ -42,17 +42,11 @@ struct LfoState
     void configure (int newShape, float sampleRate, float frequency) noexcept;
 
 private:
-    /** What getOutput() gives: the value, and the smoother target that shapes 5 and 7 set. */
-    struct Output
-    {
-        float value;
-        float smootherTarget;
-        bool setsTarget;
-    };
-
-    /** getOutput()'s result from the fields it reads: shape, the three phases, the random-walk value, the
-        smoother's current value and the curve exponent (the control update asks for it twice per update). */
-    ExactInputCache<Output, int, float, float, float, float, float, float> outputCache;
+    // The costly parts of getOutput(), which the control update asks for twice per update: the sine of shape 0,
+    // the smoother target of shape 7 (both from the phase) and the output curve (from the raw value and exponent).
+    ExactInputCache<float, float> sineCache;
+    ExactInputCache<float, float> octaveSawsCache;
+    ExactInputCache<float, float, float> curveCache;
 
     /** What configure() derives from the sample rate and the frequency. */
     struct Steps
@@ -66,7 +60,8 @@ private:
 
     ExactInputCache<Steps, float, float> stepsCache;
 
-    static Output computeOutput (int shape, float phase, float phase2, float phase3, float randomValue,
-                                 float smoothed, float curveExponent) noexcept;
+    static float sineOfPhase (float phase) noexcept;
+    static float octaveSaws (float phase) noexcept;
+    static float curved (float value, float exponent) noexcept;
     static Steps computeSteps (float sampleRate, float frequency) noexcept;
 };
