@@ -66,6 +66,38 @@ namespace
         return 1.0f / std::exp ((float) (1.7 * (double) curve));
     }
 
+    // The ten steps at a clock reading: which are on, and the sums of the offsets of those that are (each side
+    // limited to +-2). A step whose two offsets lie within 0.001 of the centre adds nothing; any other makes the
+    // sequencer active, also while it is off.
+    MainAudioProcessor::SequencerResult runSequencer (double clock, MainAudioProcessor::StepOffsets offsets) noexcept
+    {
+        MainAudioProcessor::SequencerResult result;
+        double scale = 1.0;
+
+        for (size_t j = 0; j < result.on.size(); ++j)
+        {
+            const bool on = fraction (clock * scale) < 0.5;
+            result.on[j] = on;
+            scale *= 0.5;
+
+            const float a = offsets[2 * j] - 0.5f;
+            const float b = offsets[2 * j + 1] - 0.5f;
+            if (std::abs (a) > 0.001f || std::abs (b) > 0.001f)
+            {
+                result.active = true;
+                if (on)
+                {
+                    result.hpFreqSum += 20.0f * std::abs (a) * a;
+                    result.lpFreqSum += 20.0f * std::abs (b) * b;
+                }
+            }
+        }
+
+        result.hpFreqSum = std::clamp (result.hpFreqSum, -2.0f, 2.0f);
+        result.lpFreqSum = std::clamp (result.lpFreqSum, -2.0f, 2.0f);
+        return result;
+    }
+
     // A glide's position (0..1) as a cut-off in Hz: 20 x 1000^position.
     float cutoffFor (float logRange, float position, float logMin) noexcept
     {
@@ -139,34 +171,21 @@ void MainAudioProcessor::updateControls()
     lpResoBandwidth = lpSlope.bandwidth;
 
     // 6. Sequencer: step j is bit j of a binary clock counting half beats from the song position plus the offset.
-    bool modulationActive = false;
-    float hpFreqSum = 0.0f, lpFreqSum = 0.0f, hpResoSum = 0.0f, lpResoSum = 0.0f;
-
     const float offset = seqOffsetParam->minValue + (seqOffsetParam->maxValue - seqOffsetParam->minValue) * seqOffsetParam->get();
     const double clock = ppq + 0.01 + (double) offset;
-    double scale = 1.0;
-
+    StepOffsets stepOffsets;
     for (size_t j = 0; j < (size_t) numSteps; ++j)
     {
-        const bool on = fraction (clock * scale) < 0.5;
-        stepOn[j].store (on, std::memory_order_relaxed);
-        scale *= 0.5;
-
-        const float a = seqHpParam[j]->get() - 0.5f;
-        const float b = seqLpParam[j]->get() - 0.5f;
-        if (std::abs (a) > 0.001f || std::abs (b) > 0.001f)
-        {
-            modulationActive = true;
-            if (on)
-            {
-                hpFreqSum += 20.0f * std::abs (a) * a;
-                lpFreqSum += 20.0f * std::abs (b) * b;
-            }
-        }
+        stepOffsets[2 * j] = seqHpParam[j]->get();
+        stepOffsets[2 * j + 1] = seqLpParam[j]->get();
     }
 
-    hpFreqSum = std::clamp (hpFreqSum, -2.0f, 2.0f);
-    lpFreqSum = std::clamp (lpFreqSum, -2.0f, 2.0f);
+    const auto sequencer = sequencerCache.get (runSequencer, clock, stepOffsets);
+    for (size_t j = 0; j < (size_t) numSteps; ++j)
+        stepOn[j].store (sequencer.on[j], std::memory_order_relaxed);
+
+    bool modulationActive = sequencer.active;
+    float hpFreqSum = sequencer.hpFreqSum, lpFreqSum = sequencer.lpFreqSum, hpResoSum = 0.0f, lpResoSum = 0.0f;
 
     // 7. Oscillator advance, modulation sums and configuration.
     for (size_t i = 0; i < (size_t) numLfos; ++i)

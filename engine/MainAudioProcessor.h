@@ -110,6 +110,19 @@ public:
     std::vector<std::string> syncLengthNames;
     float linkOffset = -100.0f;
     std::array<std::atomic<bool>, numSteps> stepOn {};
+    /** The sequencer's result for one clock reading: the step flags, the two cut-off sums and whether any step
+        offset is away from the centre. */
+    struct SequencerResult
+    {
+        std::array<bool, numSteps> on {};
+        float hpFreqSum = 0.0f;
+        float lpFreqSum = 0.0f;
+        bool active = false;
+    };
+    /** The step offsets' values: the highpass then the lowpass offset of step 1, then of step 2, and so on. */
+    using StepOffsets = std::array<float, 2 * numSteps>;
+    /** The sequencer's result from the clock (song position plus offset) and the step offsets. */
+    ExactInputCache<SequencerResult, double, StepOffsets> sequencerCache;
     ValueSmoother hpFreqRamp, lpFreqRamp, hpResoRamp, lpResoRamp;
     /** The cut-offs in Hz from the cut-off glides' positions (and the two logarithms that map them). */
     ExactInputCache<float, float, float, float> hpFrequencyCache, lpFrequencyCache;
