@@ -25,6 +25,13 @@ struct SectionSines
 };
 
 const SectionSines sectionSines;
+
+uint64_t bitsOf (double value) noexcept
+{
+    uint64_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
 } // namespace
 
 void ButterworthCascade::setup (double sampleRate, double frequency, unsigned order, bool highpass) noexcept
@@ -32,8 +39,8 @@ void ButterworthCascade::setup (double sampleRate, double frequency, unsigned or
     order = std::min (order, maxOrder);
 
     // The same settings again leave everything as it is: skip the tangent and the divisions.
-    const Settings settings { sampleRate, frequency, order, highpass };
-    if (hasSettings && std::memcmp (&settings, &lastSettings, sizeof (Settings)) == 0)
+    const Settings settings { bitsOf (sampleRate), bitsOf (frequency), order, highpass };
+    if (hasSettings && settings == lastSettings)
         return;
     lastSettings = settings;
     hasSettings = true;

@@ -46,13 +46,19 @@ struct ButterworthCascade
 private:
     double processChannel (double x, int channel) noexcept;
 
-    /** The arguments of the last set-up (the order as limited), compared by their bits. */
+    /** The arguments of the last set-up (the order as limited); the two doubles are kept as their bits. */
     struct Settings
     {
-        double sampleRate;
-        double frequency;
+        uint64_t sampleRate;
+        uint64_t frequency;
         uint32_t order;
-        uint32_t highpass;
+        bool highpass;
+
+        bool operator== (const Settings& other) const noexcept
+        {
+            return sampleRate == other.sampleRate && frequency == other.frequency && order == other.order
+                   && highpass == other.highpass;
+        }
     };
     Settings lastSettings {};
     bool hasSettings = false;

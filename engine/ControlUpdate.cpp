@@ -180,7 +180,7 @@ void MainAudioProcessor::updateControls()
         stepOffsets[2 * j + 1] = seqLpParam[j]->get();
     }
 
-    const auto sequencer = sequencerCache.get (runSequencer, clock, stepOffsets);
+    const auto& sequencer = sequencerCache.get (runSequencer, clock, stepOffsets);
     for (size_t j = 0; j < (size_t) numSteps; ++j)
         stepOn[j].store (sequencer.on[j], std::memory_order_relaxed);
 

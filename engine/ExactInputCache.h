@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -12,8 +14,8 @@
     is always the very result the computation would give again.
 
     The control update runs before every sample while the sound moves, but most of what it derives (exponentials,
-    curve exponents, phase increments, filter coefficients) comes from inputs that stay put for many samples.
-    Audio thread only; allocates nothing.
+    curve exponents, phase increments, filter coefficients, the sequencer) comes from inputs that stay put for
+    many samples. Audio thread only; allocates nothing.
 */
 template <typename Result, typename... Inputs>
 class ExactInputCache
@@ -23,30 +25,51 @@ class ExactInputCache
 public:
     /** compute (inputs...), or the kept result when the inputs are those of the last computation. */
     template <typename Compute>
-    Result get (Compute&& compute, Inputs... inputs) noexcept
+    const Result& get (Compute&& compute, Inputs... inputs) noexcept
     {
-        const std::tuple<Inputs...> key { inputs... };
-        if (! valid || ! sameBits (key, lastInputs, std::index_sequence_for<Inputs...> {}))
+        if (! valid || ! sameInputs (std::index_sequence_for<Inputs...> {}, inputs...))
         {
             lastResult = compute (inputs...);
-            lastInputs = key;
+            lastInputs = std::tuple<Inputs...> { inputs... };
             valid = true;
         }
         return lastResult;
     }
 
-private:
+    /** Whether two values have the same bits; an array compares element by element. */
     template <typename T>
     static bool sameBits (const T& a, const T& b) noexcept
     {
-        return std::memcmp (&a, &b, sizeof (T)) == 0;
+        if constexpr (sizeof (T) == sizeof (uint32_t))
+            return asBits<uint32_t> (a) == asBits<uint32_t> (b);
+        else if constexpr (sizeof (T) == sizeof (uint64_t))
+            return asBits<uint64_t> (a) == asBits<uint64_t> (b);
+        else
+            return std::memcmp (&a, &b, sizeof (T)) == 0;
+    }
+
+    template <typename T, size_t N>
+    static bool sameBits (const std::array<T, N>& a, const std::array<T, N>& b) noexcept
+    {
+        for (size_t i = 0; i < N; ++i)
+            if (! sameBits (a[i], b[i]))
+                return false;
+        return true;
+    }
+
+private:
+    template <typename Bits, typename T>
+    static Bits asBits (const T& value) noexcept
+    {
+        Bits bits;
+        std::memcpy (&bits, &value, sizeof (Bits));
+        return bits;
     }
 
     template <size_t... I>
-    static bool sameBits (const std::tuple<Inputs...>& a, const std::tuple<Inputs...>& b,
-                          std::index_sequence<I...>) noexcept
+    bool sameInputs (std::index_sequence<I...>, const Inputs&... inputs) const noexcept
     {
-        return (sameBits (std::get<I> (a), std::get<I> (b)) && ...);
+        return (sameBits (std::get<I> (lastInputs), inputs) && ...);
     }
 
     std::tuple<Inputs...> lastInputs {};
