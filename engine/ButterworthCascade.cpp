@@ -84,36 +84,3 @@ void ButterworthCascade::setup (double sampleRate, double frequency, unsigned or
         firstOrderB = g * omega;
     }
 }
-
-double ButterworthCascade::processChannel (double x, int channel) noexcept
-{
-    auto& wc = w[(size_t) channel];
-    auto& w1c = w1[(size_t) channel];
-    auto& w2c = w2[(size_t) channel];
-
-    for (unsigned s = 0; s < numSections; ++s)
-    {
-        wc[s] = x + a1[s] * w1c[s] + a2[s] * w2c[s];
-        x = b0[s] * (wc[s] + b1 * w1c[s] + w2c[s]);
-        w2c[s] = w1c[s];
-        w1c[s] = wc[s];
-    }
-
-    if (hasFirstOrder)
-    {
-        auto& y = firstOrderY[(size_t) channel];
-        auto& x1 = firstOrderX1[(size_t) channel];
-        const double lowpass = firstOrderB * (x + x1) + firstOrderA * y;
-        x1 = x;
-        y = lowpass;
-        x = isHighpass ? x - lowpass : lowpass;
-    }
-
-    return x;
-}
-
-void ButterworthCascade::processStereo (double& left, double& right) noexcept
-{
-    left = processChannel (left, 0);
-    right = processChannel (right, 1);
-}

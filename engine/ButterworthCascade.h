@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 /**
@@ -24,8 +25,13 @@ struct ButterworthCascade
         more than 0.498 times the sample rate; the first-order section of an odd order uses the frequency as given. */
     void setup (double sampleRate, double frequency, unsigned order, bool highpass) noexcept;
 
-    /** Filters one sample of each channel in place. */
-    void processStereo (double& left, double& right) noexcept;
+    /** Filters one sample of each channel in place. (Defined here, so that the per-sample chain keeps its
+        samples in registers.) */
+    void processStereo (double& left, double& right) noexcept
+    {
+        left = processChannel (left, 0);
+        right = processChannel (right, 1);
+    }
 
     //==============================================================================
     bool isHighpass = false;
@@ -44,7 +50,32 @@ struct ButterworthCascade
     std::array<double, 2> firstOrderX1 {};
 
 private:
-    double processChannel (double x, int channel) noexcept;
+    double processChannel (double x, int channel) noexcept
+    {
+        auto& wc = w[(size_t) channel];
+        auto& w1c = w1[(size_t) channel];
+        auto& w2c = w2[(size_t) channel];
+
+        for (unsigned s = 0; s < numSections; ++s)
+        {
+            wc[s] = x + a1[s] * w1c[s] + a2[s] * w2c[s];
+            x = b0[s] * (wc[s] + b1 * w1c[s] + w2c[s]);
+            w2c[s] = w1c[s];
+            w1c[s] = wc[s];
+        }
+
+        if (hasFirstOrder)
+        {
+            auto& y = firstOrderY[(size_t) channel];
+            auto& x1 = firstOrderX1[(size_t) channel];
+            const double lowpass = firstOrderB * (x + x1) + firstOrderA * y;
+            x1 = x;
+            y = lowpass;
+            x = isHighpass ? x - lowpass : lowpass;
+        }
+
+        return x;
+    }
 
     /** The arguments of the last set-up (the order as limited); the two doubles are kept as their bits. */
     struct Settings

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cmath>
 #include <cstdint>
 
 /**
@@ -21,8 +23,13 @@ struct GrungeLadder
         prewarping) and the drive from the resonance gain. */
     void setup (double sampleRate, double frequency, unsigned stages, bool highpass, double resonanceGain) noexcept;
 
-    /** Runs one sample of each channel through the active stages, in place. */
-    void processStereo (double& left, double& right) noexcept;
+    /** Runs one sample of each channel through the active stages, in place. (Defined here, so that the
+        per-sample chain keeps its samples in registers.) */
+    void processStereo (double& left, double& right) noexcept
+    {
+        left = processChannel (left, 0);
+        right = processChannel (right, 1);
+    }
 
     //==============================================================================
     bool isHighpass = false;
@@ -33,5 +40,30 @@ struct GrungeLadder
     std::array<std::array<double, maxStages>, 2> state {};
 
 private:
-    double processChannel (double x, int channel) noexcept;
+    double processChannel (double x, int channel) noexcept
+    {
+        auto& stageState = state[(size_t) channel];
+
+        for (unsigned i = 0; i < numStages; ++i)
+        {
+            double& s = stageState[i];
+            const double z = oneMinusA * x + s * a;
+            const double e = std::abs (x - z);
+
+            if (isHighpass)
+            {
+                s = z;
+                const double g = a / (drive * e + 1.0);
+                x = x - (g * s + (1.0 - g) * x);
+            }
+            else
+            {
+                const double g = oneMinusA / (drive * e + 1.0);
+                s = (1.0 - g) * s + x * g;
+                x = s;
+            }
+        }
+
+        return x;
+    }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 /**
     A two-channel peaking equaliser with a fixed boost of +20 dB (the Audio EQ Cookbook's peaking biquad, with
@@ -16,8 +17,28 @@ struct PeakingBiquad
         rate is placed at 0.498 times the rate, so that the coefficients stay finite up to and past Nyquist. */
     void updateCoefficients (double sampleRate, double frequency, double bandwidthOctaves) noexcept;
 
-    /** Filters one sample of each channel in place (direct form I). */
-    void processStereo (double& left, double& right) noexcept;
+    /** Filters one sample of each channel in place (direct form I). (Defined here, so that the per-sample
+        chain keeps its samples in registers.) */
+    void processStereo (double& left, double& right) noexcept
+    {
+        if (! valid)
+            return;
+
+        const double n = 1.0 / a0;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double& sample = ch == 0 ? left : right;
+            auto& h = history[(size_t) ch];
+            const double x = sample;
+            const double y = n * b0 * x + n * b1 * h[0] + n * b2 * h[1] - n * a1 * h[2] - n * a2 * h[3];
+            h[1] = h[0];
+            h[0] = x;
+            h[3] = h[2];
+            h[2] = y;
+            sample = y;
+        }
+    }
 
     //==============================================================================
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 0.0, a1 = 0.0, a2 = 0.0;
