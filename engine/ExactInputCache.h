@@ -25,15 +25,17 @@ class ExactInputCache
 public:
     /** compute (inputs...), or the kept result when the inputs are those of the last computation. */
     template <typename Compute>
-    const Result& get (Compute&& compute, Inputs... inputs) noexcept
+    Result get (Compute&& compute, Inputs... inputs) noexcept
     {
-        if (! valid || ! sameInputs (std::index_sequence_for<Inputs...> {}, inputs...))
-        {
-            lastResult = compute (inputs...);
-            lastInputs = std::tuple<Inputs...> { inputs... };
-            valid = true;
-        }
-        return lastResult;
+        if (valid && sameInputs (std::index_sequence_for<Inputs...> {}, inputs...))
+            return lastResult;
+
+        // The fresh result is handed back as computed, not read back from the copy just stored.
+        const Result result = compute (inputs...);
+        lastResult = result;
+        lastInputs = std::tuple<Inputs...> { inputs... };
+        valid = true;
+        return result;
     }
 
     /** Whether two values have the same bits; an array compares element by element. */
@@ -51,10 +53,15 @@ public:
     template <typename T, size_t N>
     static bool sameBits (const std::array<T, N>& a, const std::array<T, N>& b) noexcept
     {
-        for (size_t i = 0; i < N; ++i)
-            if (! sameBits (a[i], b[i]))
-                return false;
-        return true;
+        // Eight bytes at a time (an array of floats compares in pairs), then what is left.
+        constexpr size_t bytes = sizeof (T) * N;
+        const auto* pa = reinterpret_cast<const unsigned char*> (a.data());
+        const auto* pb = reinterpret_cast<const unsigned char*> (b.data());
+        uint64_t difference = 0;
+        size_t i = 0;
+        for (; i + sizeof (uint64_t) <= bytes; i += sizeof (uint64_t))
+            difference |= bitsAt<uint64_t> (pa + i) ^ bitsAt<uint64_t> (pb + i);
+        return difference == 0 && std::memcmp (pa + i, pb + i, bytes - i) == 0;
     }
 
 private:
@@ -63,6 +70,14 @@ private:
     {
         Bits bits;
         std::memcpy (&bits, &value, sizeof (Bits));
+        return bits;
+    }
+
+    template <typename Bits>
+    static Bits bitsAt (const unsigned char* bytes) noexcept
+    {
+        Bits bits;
+        std::memcpy (&bits, bytes, sizeof (Bits));
         return bits;
     }
 
