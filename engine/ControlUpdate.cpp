@@ -133,14 +133,14 @@ void MainAudioProcessor::updateControls()
     for (size_t i = 0; i < (size_t) numLfos; ++i)
     {
         auto& oscillator = lfo[i];
-        const int syncType = lfoSyncTypeParam[i]->getChoiceIndex();
+        const int syncType = choiceIndex (*lfoSyncTypeParam[i], syncTypeIndexCache[i]);
         const float k = 0.001f * (i == 0 ? 55.0f : 54.0f);
         const float speed = lfoSpeedParam[i]->get();
 
         wobbleDepth[i] = syncType == wobblySync ? 0.01f : (syncType == drunkSync ? 0.12f : 0.0f);
         wobbleRate[i] = wobbleRateCache[i].get (wobbleRateFor, syncType, k, speed, rate);
 
-        syncLength[i] = syncLengthBeats[(size_t) lfoSyncLengthParam[i]->getChoiceIndex()];
+        syncLength[i] = syncLengthBeats[(size_t) choiceIndex (*lfoSyncLengthParam[i], syncLengthIndexCache[i])];
 
         if (syncType == tempoSync)
         {
@@ -163,8 +163,8 @@ void MainAudioProcessor::updateControls()
     }
 
     // 5. Slopes.
-    const auto hpSlope = slopeForIndex (hpModeParam->getChoiceIndex());
-    const auto lpSlope = slopeForIndex (lpModeParam->getChoiceIndex());
+    const auto hpSlope = slopeForIndex (choiceIndex (*hpModeParam, hpModeIndexCache));
+    const auto lpSlope = slopeForIndex (choiceIndex (*lpModeParam, lpModeIndexCache));
     hpStages = hpSlope.stages;
     hpResoBandwidth = hpSlope.bandwidth;
     lpStages = lpSlope.stages;
@@ -180,7 +180,7 @@ void MainAudioProcessor::updateControls()
         stepOffsets[2 * j + 1] = seqLpParam[j]->get();
     }
 
-    const auto& sequencer = sequencerCache.get (runSequencer, clock, stepOffsets);
+    const auto sequencer = sequencerCache.get (runSequencer, clock, stepOffsets);
     for (size_t j = 0; j < (size_t) numSteps; ++j)
         stepOn[j].store (sequencer.on[j], std::memory_order_relaxed);
 
@@ -239,19 +239,16 @@ void MainAudioProcessor::updateControls()
         const float out = oscillator.getOutput();
         lfoDisplayValue[i].store (out, std::memory_order_relaxed);
 
-        const std::pair<juce::AudioParameterFloatVantrel*, float*> depths[] = {
-            { lfoToHpFreqParam[i], &hpFreqSum },
-            { lfoToLpFreqParam[i], &lpFreqSum },
-            { lfoToHpResoParam[i], &hpResoSum },
-            { lfoToLpResoParam[i], &lpResoSum },
-        };
-        for (const auto& [parameter, sum] : depths)
-        {
-            const float depth = 2.0f * parameter->get() - 1.0f;
+        const auto addDepth = [&modulationActive, out] (const juce::AudioParameterFloatVantrel& parameter, float& sum) {
+            const float depth = 2.0f * parameter.get() - 1.0f;
             if (std::abs (depth) > 0.01f)
                 modulationActive = true;
-            *sum += depth * out;
-        }
+            sum += depth * out;
+        };
+        addDepth (*lfoToHpFreqParam[i], hpFreqSum);
+        addDepth (*lfoToLpFreqParam[i], lpFreqSum);
+        addDepth (*lfoToHpResoParam[i], hpResoSum);
+        addDepth (*lfoToLpResoParam[i], lpResoSum);
 
         const size_t other = 1 - i;
         float speedMultiplier = 1.0f;
@@ -273,7 +270,7 @@ void MainAudioProcessor::updateControls()
         speedMultiplier = std::clamp (speedMultiplier, 0.01f, 1.99f);
 
         float tempoHz = 0.0f;
-        if (lfoSyncTypeParam[i]->getChoiceIndex() == tempoSync)
+        if (choiceIndex (*lfoSyncTypeParam[i], syncTypeIndexCache[i]) == tempoSync)
         {
             tempoHz = (float) (bpm / (double) syncLength[i] / 60.0);
             speedMultiplier = 1.0f;
@@ -299,7 +296,7 @@ void MainAudioProcessor::updateControls()
     lpResoGain = resonanceGain (lpResoRamp.next());
 
     // 9. Filter set-up for the chosen character.
-    if (filterModeParam->getChoiceIndex() == 1)
+    if (choiceIndex (*filterModeParam, filterModeIndexCache) == 1)
     {
         hpLadder->setup (rate, (double) hpFrequency, (unsigned) hpStages, true, (double) hpResoGain);
         lpLadder->setup (rate, (double) lpFrequency, (unsigned) lpStages, false, (double) lpResoGain);

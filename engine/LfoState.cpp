@@ -109,7 +109,7 @@ float LfoState::curved (float y, float c) noexcept
 void LfoState::configure (int newShape, float sampleRate, float frequency) noexcept
 {
     shape = newShape;
-    const auto& steps = stepsCache.get (computeSteps, sampleRate, frequency);
+    const auto steps = stepsCache.get (computeSteps, sampleRate, frequency);
     randomStep = steps.randomStep;
     smoother.step = steps.smootherStep;
 

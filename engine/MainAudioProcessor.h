@@ -143,11 +143,20 @@ public:
     float logFreqMin = 0.0f;
     float hpResoGain = 0.0f;
     float lpResoGain = 0.0f;
+    /** The choice indices the audio thread takes, each kept with the parameter value it came from. */
+    std::array<ExactInputCache<int, float>, numLfos> syncTypeIndexCache, syncLengthIndexCache, shapeIndexCache;
+    ExactInputCache<int, float> hpModeIndexCache, lpModeIndexCache, filterModeIndexCache;
     std::array<std::atomic<bool>, numLfos> lfoResetRequested {};
     std::array<std::atomic<float>, numLfos> lfoDisplayValue {};
 
 private:
     static BusesProperties makeBuses();
+
+    /** index(parameter), reused from `cache` while the parameter's value keeps its bits. Audio thread. */
+    static int choiceIndex (const juce::AudioParameterFloatVantrel& parameter, ExactInputCache<int, float>& cache) noexcept
+    {
+        return cache.get ([&parameter] (float value) { return parameter.getChoiceIndexForValue (value); }, parameter.get());
+    }
 
     /** The host position for a control update: read from the play head once per block inside processBlock, and
         afresh at every call outside a block. Audio thread. */

@@ -44,7 +44,7 @@ void MainAudioProcessor::syncLfosToHost (float rate, float lengthFactor)
     for (size_t i = 0; i < lfo.size(); ++i)
     {
         auto& oscillator = lfo[i];
-        const float length = lengthFactor * syncLengthBeats[(size_t) lfoSyncLengthParam[i]->getChoiceIndex()];
+        const float length = lengthFactor * syncLengthBeats[(size_t) choiceIndex (*lfoSyncLengthParam[i], syncLengthIndexCache[i])];
 
         const double cycles = bars / (double) length;
         const double inCycle = cycles - std::floor (cycles);
@@ -71,7 +71,7 @@ void MainAudioProcessor::configureLfo (int lfoIndex, float rate, float speedMult
     if (tempoHz == 0.0f)
         frequency = lfoFrequencyCache[i].get (freeFrequency, lfoSpeedParam[i]->get(), speedMultiplier);
 
-    const int shapeIndex = lfoShapeParam[i]->getChoiceIndex();
+    const int shapeIndex = choiceIndex (*lfoShapeParam[i], shapeIndexCache[i]);
     switch (shapeIndex)
     {
         case 1: case 2: case 3: case 4: case 5:
