@@ -26,11 +26,32 @@ struct ButterworthCascade
     void setup (double sampleRate, double frequency, unsigned order, bool highpass) noexcept;
 
     /** Filters one sample of each channel in place. (Defined here, so that the per-sample chain keeps its
-        samples in registers.) */
+        samples in registers; the two channels go through each section side by side.) */
     void processStereo (double& left, double& right) noexcept
     {
-        left = processChannel (left, 0);
-        right = processChannel (right, 1);
+        double x[2] = { left, right };
+
+        for (unsigned s = 0; s < numSections; ++s)
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const double ws = x[ch] + a1[s] * w1[ch][s] + a2[s] * w2[ch][s];
+                x[ch] = b0[s] * (ws + b1 * w1[ch][s] + w2[ch][s]);
+                w[ch][s] = ws;
+                w2[ch][s] = w1[ch][s];
+                w1[ch][s] = ws;
+            }
+
+        if (hasFirstOrder)
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const double lowpass = firstOrderB * (x[ch] + firstOrderX1[ch]) + firstOrderA * firstOrderY[ch];
+                firstOrderX1[ch] = x[ch];
+                firstOrderY[ch] = lowpass;
+                x[ch] = isHighpass ? x[ch] - lowpass : lowpass;
+            }
+
+        left = x[0];
+        right = x[1];
     }
 
     //==============================================================================
@@ -50,33 +71,6 @@ struct ButterworthCascade
     std::array<double, 2> firstOrderX1 {};
 
 private:
-    double processChannel (double x, int channel) noexcept
-    {
-        auto& wc = w[(size_t) channel];
-        auto& w1c = w1[(size_t) channel];
-        auto& w2c = w2[(size_t) channel];
-
-        for (unsigned s = 0; s < numSections; ++s)
-        {
-            wc[s] = x + a1[s] * w1c[s] + a2[s] * w2c[s];
-            x = b0[s] * (wc[s] + b1 * w1c[s] + w2c[s]);
-            w2c[s] = w1c[s];
-            w1c[s] = wc[s];
-        }
-
-        if (hasFirstOrder)
-        {
-            auto& y = firstOrderY[(size_t) channel];
-            auto& x1 = firstOrderX1[(size_t) channel];
-            const double lowpass = firstOrderB * (x + x1) + firstOrderA * y;
-            x1 = x;
-            y = lowpass;
-            x = isHighpass ? x - lowpass : lowpass;
-        }
-
-        return x;
-    }
-
     /** The arguments of the last set-up (the order as limited); the two doubles are kept as their bits. */
     struct Settings
     {
