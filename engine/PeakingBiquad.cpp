@@ -40,4 +40,11 @@ void PeakingBiquad::updateCoefficients (double sampleRate, double frequency, dou
     a0 = 1.0 + alpha * inverseAmplitude;
     a1 = -2.0 * cosW0;
     a2 = 1.0 - alpha * inverseAmplitude;
+
+    const double n = 1.0 / a0;
+    nb0 = n * b0;
+    nb1 = n * b1;
+    nb2 = n * b2;
+    na1 = n * a1;
+    na2 = n * a2;
 }

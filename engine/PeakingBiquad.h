@@ -24,14 +24,13 @@ struct PeakingBiquad
         if (! valid)
             return;
 
-        const double n = 1.0 / a0;
-
         for (int ch = 0; ch < 2; ++ch)
         {
             double& sample = ch == 0 ? left : right;
             auto& h = history[(size_t) ch];
             const double x = sample;
-            const double y = n * b0 * x + n * b1 * h[0] + n * b2 * h[1] - n * a1 * h[2] - n * a2 * h[3];
+            // n x b0 x + n x b1 x1 + ... with n = 1 / a0, each product n x coefficient taken once per set-up.
+            const double y = nb0 * x + nb1 * h[0] + nb2 * h[1] - na1 * h[2] - na2 * h[3];
             h[1] = h[0];
             h[0] = x;
             h[3] = h[2];
@@ -48,4 +47,8 @@ struct PeakingBiquad
     double cachedFrequency = -1.0;
     double cachedBandwidth = -1.0;
     bool valid = false;
+
+private:
+    /** The coefficients times 1 / a0, as processStereo() uses them; set with the coefficients. */
+    double nb0 = 0.0, nb1 = 0.0, nb2 = 0.0, na1 = 0.0, na2 = 0.0;
 };
