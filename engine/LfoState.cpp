@@ -109,9 +109,8 @@ float LfoState::curved (float y, float c) noexcept
 void LfoState::configure (int newShape, float sampleRate, float frequency) noexcept
 {
     shape = newShape;
-    const auto steps = stepsCache.get (computeSteps, sampleRate, frequency);
-    randomStep = steps.randomStep;
-    smoother.step = steps.smootherStep;
+    randomStep = (float) ((double) frequency * 0.003);
+    smoother.step = 0.01f / sampleRate;
 
     if (frequency < 0.0f)
     {
@@ -119,17 +118,8 @@ void LfoState::configure (int newShape, float sampleRate, float frequency) noexc
         return;
     }
 
-    phaseIncrement = steps.phaseIncrement;
-    phaseIncrement2 = steps.phaseIncrement2;
-    phaseIncrement3 = steps.phaseIncrement3;
-}
-
-LfoState::Steps LfoState::computeSteps (float sampleRate, float frequency) noexcept
-{
     const double period = 1.0 / (double) sampleRate;
-    return { (float) ((double) frequency * 0.003),
-             0.01f / sampleRate,
-             frequency / sampleRate,
-             (float) ((double) frequency * 1.28396548763 * period),
-             (float) ((double) frequency * 0.82343668762 * period) };
+    phaseIncrement = frequency / sampleRate;
+    phaseIncrement2 = (float) ((double) frequency * 1.28396548763 * period);
+    phaseIncrement3 = (float) ((double) frequency * 0.82343668762 * period);
 }

@@ -48,20 +48,7 @@ private:
     ExactInputCache<float, float> octaveSawsCache;
     ExactInputCache<float, float, float> curveCache;
 
-    /** What configure() derives from the sample rate and the frequency. */
-    struct Steps
-    {
-        float randomStep;
-        float smootherStep;
-        float phaseIncrement;
-        float phaseIncrement2;
-        float phaseIncrement3;
-    };
-
-    ExactInputCache<Steps, float, float> stepsCache;
-
     static float sineOfPhase (float phase) noexcept;
     static float octaveSaws (float phase) noexcept;
     static float curved (float value, float exponent) noexcept;
-    static Steps computeSteps (float sampleRate, float frequency) noexcept;
 };
