@@ -39,10 +39,10 @@ void ButterworthCascade::setup (double sampleRate, double frequency, unsigned or
     order = std::min (order, maxOrder);
 
     // The same settings again leave everything as it is: skip the tangent and the divisions.
-    const Settings settings { bitsOf (sampleRate), bitsOf (frequency), order, highpass };
-    if (hasSettings && settings == lastSettings)
+    if (hasSettings && lastSettings.sampleRate == bitsOf (sampleRate) && lastSettings.frequency == bitsOf (frequency)
+        && lastSettings.order == order && lastSettings.highpass == highpass)
         return;
-    lastSettings = settings;
+    lastSettings = { bitsOf (sampleRate), bitsOf (frequency), order, highpass };
     hasSettings = true;
 
     const double fc = std::min (maxCutoffRatio * sampleRate, frequency);

@@ -78,12 +78,6 @@ private:
         uint64_t frequency;
         uint32_t order;
         bool highpass;
-
-        bool operator== (const Settings& other) const noexcept
-        {
-            return sampleRate == other.sampleRate && frequency == other.frequency && order == other.order
-                   && highpass == other.highpass;
-        }
     };
     Settings lastSettings {};
     bool hasSettings = false;
