@@ -90,15 +90,6 @@ AudioParameterFloatVantrel::AudioParameterFloatVantrel (String parameterID, Stri
 
 AudioParameterFloatVantrel::~AudioParameterFloatVantrel() = default;
 
-bool AudioParameterFloatVantrel::hasChanged() noexcept
-{
-    const float current = get();
-    if (exactlyEqual (current, lastCheckedValue))
-        return false;
-    lastCheckedValue = current;
-    return true;
-}
-
 void AudioParameterFloatVantrel::setUnit (const std::string& newUnit)
 {
     unit = String::fromUTF8 (newUnit.data(), (int) newUnit.size());

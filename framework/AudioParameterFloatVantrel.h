@@ -61,8 +61,16 @@ public:
         return (int) x;
     }
 
-    /** Whether the value moved since the last call; the first call answers true. Audio thread only. */
-    bool hasChanged() noexcept;
+    /** Whether the value moved since the last call; the first call answers true. Audio thread only (four calls
+        per sample, so it is defined here). */
+    bool hasChanged() noexcept
+    {
+        const float current = get();
+        if (exactlyEqual (current, lastCheckedValue))
+            return false;
+        lastCheckedValue = current;
+        return true;
+    }
 
     void setUnit (const std::string& newUnit);
     int getNumSteps() const noexcept override { return numSteps; }
