@@ -69,7 +69,7 @@ namespace
     // The ten steps at a clock reading: which are on, and the sums of the offsets of those that are (each side
     // limited to +-2). A step whose two offsets lie within 0.001 of the centre adds nothing; any other makes the
     // sequencer active, also while it is off.
-    MainAudioProcessor::SequencerResult runSequencer (double clock, MainAudioProcessor::StepOffsets offsets) noexcept
+    MainAudioProcessor::SequencerResult runSequencer (double clock, const MainAudioProcessor::StepOffsets& offsets) noexcept
     {
         MainAudioProcessor::SequencerResult result;
         double scale = 1.0;
@@ -104,6 +104,33 @@ namespace
         return std::exp (logRange * position + logMin);
     }
 } // namespace
+
+const MainAudioProcessor::SequencerResult& MainAudioProcessor::sequencerAt (double clock) noexcept
+{
+    // Each offset is compared with the kept one as it is read, and kept in place when it differs.
+    bool same = sequencerKept.valid && ExactInputCache<bool, double>::sameBits (clock, sequencerKept.clock);
+    for (size_t j = 0; j < (size_t) numSteps; ++j)
+    {
+        for (const auto& [parameter, kept] : { std::pair { seqHpParam[j], &sequencerKept.offsets[2 * j] },
+                                               std::pair { seqLpParam[j], &sequencerKept.offsets[2 * j + 1] } })
+        {
+            const float value = parameter->get();
+            if (! ExactInputCache<bool, float>::sameBits (value, *kept))
+            {
+                *kept = value;
+                same = false;
+            }
+        }
+    }
+
+    if (! same)
+    {
+        sequencerKept.clock = clock;
+        sequencerKept.result = runSequencer (clock, sequencerKept.offsets);
+        sequencerKept.valid = true;
+    }
+    return sequencerKept.result;
+}
 
 void MainAudioProcessor::updateControls()
 {
@@ -173,14 +200,7 @@ void MainAudioProcessor::updateControls()
     // 6. Sequencer: step j is bit j of a binary clock counting half beats from the song position plus the offset.
     const float offset = seqOffsetParam->minValue + (seqOffsetParam->maxValue - seqOffsetParam->minValue) * seqOffsetParam->get();
     const double clock = ppq + 0.01 + (double) offset;
-    StepOffsets stepOffsets;
-    for (size_t j = 0; j < (size_t) numSteps; ++j)
-    {
-        stepOffsets[2 * j] = seqHpParam[j]->get();
-        stepOffsets[2 * j + 1] = seqLpParam[j]->get();
-    }
-
-    const auto sequencer = sequencerCache.get (runSequencer, clock, stepOffsets);
+    const auto& sequencer = sequencerAt (clock);
     for (size_t j = 0; j < (size_t) numSteps; ++j)
         stepOn[j].store (sequencer.on[j], std::memory_order_relaxed);
 

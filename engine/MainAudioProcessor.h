@@ -121,8 +121,16 @@ public:
     };
     /** The step offsets' values: the highpass then the lowpass offset of step 1, then of step 2, and so on. */
     using StepOffsets = std::array<float, 2 * numSteps>;
-    /** The sequencer's result from the clock (song position plus offset) and the step offsets. */
-    ExactInputCache<SequencerResult, double, StepOffsets> sequencerCache;
+    /** The sequencer's last result with the clock (song position plus offset) and the step offsets it came from,
+        all compared by their bits (see sequencerAt). */
+    struct KeptSequencer
+    {
+        double clock = 0.0;
+        StepOffsets offsets {};
+        SequencerResult result;
+        bool valid = false;
+    };
+    KeptSequencer sequencerKept;
     ValueSmoother hpFreqRamp, lpFreqRamp, hpResoRamp, lpResoRamp;
     /** The cut-offs in Hz from the cut-off glides' positions (and the two logarithms that map them). */
     ExactInputCache<float, float, float, float> hpFrequencyCache, lpFrequencyCache;
@@ -157,6 +165,10 @@ private:
     {
         return cache.get ([&parameter] (float value) { return parameter.getChoiceIndexForValue (value); }, parameter.get());
     }
+
+    /** The sequencer at a clock reading (song position plus offset, in beats), from the step offsets' current
+        values: computed afresh only when the clock or an offset has other bits than last time. Audio thread. */
+    const SequencerResult& sequencerAt (double clock) noexcept;
 
     /** The host position for a control update: read from the play head once per block inside processBlock, and
         afresh at every call outside a block. Audio thread. */
