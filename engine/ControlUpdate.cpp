@@ -108,19 +108,19 @@ namespace
 const MainAudioProcessor::SequencerResult& MainAudioProcessor::sequencerAt (double clock) noexcept
 {
     // Each offset is compared with the kept one as it is read, and kept in place when it differs.
-    bool same = sequencerKept.valid && ExactInputCache<bool, double>::sameBits (clock, sequencerKept.clock);
+    bool same = sequencerKept.valid && sameBits (clock, sequencerKept.clock);
+    const auto keep = [&same] (const juce::AudioParameterFloatVantrel& parameter, float& kept) {
+        const float value = parameter.get();
+        if (! sameBits (value, kept))
+        {
+            kept = value;
+            same = false;
+        }
+    };
     for (size_t j = 0; j < (size_t) numSteps; ++j)
     {
-        for (const auto& [parameter, kept] : { std::pair { seqHpParam[j], &sequencerKept.offsets[2 * j] },
-                                               std::pair { seqLpParam[j], &sequencerKept.offsets[2 * j + 1] } })
-        {
-            const float value = parameter->get();
-            if (! ExactInputCache<bool, float>::sameBits (value, *kept))
-            {
-                *kept = value;
-                same = false;
-            }
-        }
+        keep (*seqHpParam[j], sequencerKept.offsets[2 * j]);
+        keep (*seqLpParam[j], sequencerKept.offsets[2 * j + 1]);
     }
 
     if (! same)

@@ -1,11 +1,32 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+
+/** Whether two values of a plain type have the same bits (for floats: the same value, with 0.0 and -0.0 apart,
+    and a value that is no number the same as itself only). */
+template <typename T>
+bool sameBits (const T& a, const T& b) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<T>, "compared by their bits");
+
+    if constexpr (sizeof (T) == sizeof (uint32_t) || sizeof (T) == sizeof (uint64_t))
+    {
+        // Compared as integers in registers.
+        using Bits = std::conditional_t<sizeof (T) == sizeof (uint32_t), uint32_t, uint64_t>;
+        Bits x, y;
+        std::memcpy (&x, &a, sizeof (Bits));
+        std::memcpy (&y, &b, sizeof (Bits));
+        return x == y;
+    }
+    else
+    {
+        return std::memcmp (&a, &b, sizeof (T)) == 0;
+    }
+}
 
 /**
     Keeps the result of a pure computation together with the inputs it was computed from, and hands the kept
@@ -38,49 +59,7 @@ public:
         return result;
     }
 
-    /** Whether two values have the same bits; an array compares element by element. */
-    template <typename T>
-    static bool sameBits (const T& a, const T& b) noexcept
-    {
-        if constexpr (sizeof (T) == sizeof (uint32_t))
-            return asBits<uint32_t> (a) == asBits<uint32_t> (b);
-        else if constexpr (sizeof (T) == sizeof (uint64_t))
-            return asBits<uint64_t> (a) == asBits<uint64_t> (b);
-        else
-            return std::memcmp (&a, &b, sizeof (T)) == 0;
-    }
-
-    template <typename T, size_t N>
-    static bool sameBits (const std::array<T, N>& a, const std::array<T, N>& b) noexcept
-    {
-        // Eight bytes at a time (an array of floats compares in pairs), then what is left.
-        constexpr size_t bytes = sizeof (T) * N;
-        const auto* pa = reinterpret_cast<const unsigned char*> (a.data());
-        const auto* pb = reinterpret_cast<const unsigned char*> (b.data());
-        uint64_t difference = 0;
-        size_t i = 0;
-        for (; i + sizeof (uint64_t) <= bytes; i += sizeof (uint64_t))
-            difference |= bitsAt<uint64_t> (pa + i) ^ bitsAt<uint64_t> (pb + i);
-        return difference == 0 && std::memcmp (pa + i, pb + i, bytes - i) == 0;
-    }
-
 private:
-    template <typename Bits, typename T>
-    static Bits asBits (const T& value) noexcept
-    {
-        Bits bits;
-        std::memcpy (&bits, &value, sizeof (Bits));
-        return bits;
-    }
-
-    template <typename Bits>
-    static Bits bitsAt (const unsigned char* bytes) noexcept
-    {
-        Bits bits;
-        std::memcpy (&bits, bytes, sizeof (Bits));
-        return bits;
-    }
-
     template <size_t... I>
     bool sameInputs (std::index_sequence<I...>, const Inputs&... inputs) const noexcept
     {
