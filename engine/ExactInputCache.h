@@ -35,7 +35,7 @@ bool sameBits (const T& a, const T& b) noexcept
     is always the very result the computation would give again.
 
     The control update runs before every sample while the sound moves, but most of what it derives (exponentials,
-    curve exponents, phase increments, filter coefficients, the sequencer) comes from inputs that stay put for
+    curve exponents, choice indices, the sequencer's sums) comes from inputs that stay put for
     many samples. Audio thread only; allocates nothing.
 */
 template <typename Result, typename... Inputs>
