@@ -3,8 +3,9 @@
 // engine computes, however small, fails here; a speed-up must leave every hash as it is.
 //
 // The settings cover both characters and the pass-through indices, every slope on both sides, every shape, sync
-// type and length, curves, the sequencer, glides after jumps, resonance, extreme and out-of-table values,
-// automation between blocks, rate changes, transports without a position, mono, block sizes and bad input samples.
+// type and length, curves, the sequencer, glides after jumps, resonance, extreme and out-of-table values, values
+// that are no number, automation between blocks (slopes, characters, shapes, sync types, speeds), rate changes,
+// transports without a position or toggling, the editor's reset requests, mono, block sizes and bad input samples.
 //
 // The hashes belong to the 64-bit x86 build: the 32-bit build's maths library rounds differently in the last
 // place, so it checks its sound against this build's with the interchange check instead.
