@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -24,30 +25,46 @@ struct SectionSines
 };
 
 const SectionSines sectionSines;
+
+uint64_t bitsOf (double value) noexcept
+{
+    uint64_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
 } // namespace
 
 void ButterworthCascade::setup (double sampleRate, double frequency, unsigned order, bool highpass) noexcept
 {
     order = std::min (order, maxOrder);
 
+    // The same settings again leave everything as it is: skip the tangent and the divisions.
+    if (hasSettings && lastSettings.sampleRate == bitsOf (sampleRate) && lastSettings.frequency == bitsOf (frequency)
+        && lastSettings.order == order && lastSettings.highpass == highpass)
+        return;
+    lastSettings = { bitsOf (sampleRate), bitsOf (frequency), order, highpass };
+    hasSettings = true;
+
     const double fc = std::min (maxCutoffRatio * sampleRate, frequency);
 
+    const uint32_t previousSections = numSections;
     isHighpass = highpass;
     numSections = order / 2;
     hasFirstOrder = (order % 2) != 0;
 
-    const double k = std::tan ((fc / sampleRate) * pi);
-    const double k2 = k * k;
-
     b1 = highpass ? -2.0 : 2.0;
 
-    for (unsigned s = numSections; s < maxSections; ++s)
+    // Inactive sections are all zero: they start so, nothing runs them, and they are cleared when a set-up
+    // switches them off. So only the sections that were active until now need clearing.
+    for (unsigned s = numSections; s < previousSections; ++s)
     {
         b0[s] = a1[s] = a2[s] = 0.0;
         for (int ch = 0; ch < 2; ++ch)
             w[(size_t) ch][s] = w1[(size_t) ch][s] = w2[(size_t) ch][s] = 0.0;
     }
 
+    const double k = numSections > 0 ? std::tan ((fc / sampleRate) * pi) : 0.0;
+    const double k2 = k * k;
     const auto& sines = sectionSines.values[numSections];
     for (unsigned s = 0; s < numSections; ++s)
     {
@@ -66,37 +83,4 @@ void ButterworthCascade::setup (double sampleRate, double frequency, unsigned or
         firstOrderA = (2.0 * sampleRate - omega) * g;
         firstOrderB = g * omega;
     }
-}
-
-double ButterworthCascade::processChannel (double x, int channel) noexcept
-{
-    auto& wc = w[(size_t) channel];
-    auto& w1c = w1[(size_t) channel];
-    auto& w2c = w2[(size_t) channel];
-
-    for (unsigned s = 0; s < numSections; ++s)
-    {
-        wc[s] = x + a1[s] * w1c[s] + a2[s] * w2c[s];
-        x = b0[s] * (wc[s] + b1 * w1c[s] + w2c[s]);
-        w2c[s] = w1c[s];
-        w1c[s] = wc[s];
-    }
-
-    if (hasFirstOrder)
-    {
-        auto& y = firstOrderY[(size_t) channel];
-        auto& x1 = firstOrderX1[(size_t) channel];
-        const double lowpass = firstOrderB * (x + x1) + firstOrderA * y;
-        x1 = x;
-        y = lowpass;
-        x = isHighpass ? x - lowpass : lowpass;
-    }
-
-    return x;
-}
-
-void ButterworthCascade::processStereo (double& left, double& right) noexcept
-{
-    left = processChannel (left, 0);
-    right = processChannel (right, 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 /**
@@ -24,8 +25,34 @@ struct ButterworthCascade
         more than 0.498 times the sample rate; the first-order section of an odd order uses the frequency as given. */
     void setup (double sampleRate, double frequency, unsigned order, bool highpass) noexcept;
 
-    /** Filters one sample of each channel in place. */
-    void processStereo (double& left, double& right) noexcept;
+    /** Filters one sample of each channel in place. (Defined here, so that the per-sample chain keeps its
+        samples in registers; the two channels go through each section side by side.) */
+    void processStereo (double& left, double& right) noexcept
+    {
+        double x[2] = { left, right };
+
+        for (unsigned s = 0; s < numSections; ++s)
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const double ws = x[ch] + a1[s] * w1[ch][s] + a2[s] * w2[ch][s];
+                x[ch] = b0[s] * (ws + b1 * w1[ch][s] + w2[ch][s]);
+                w[ch][s] = ws;
+                w2[ch][s] = w1[ch][s];
+                w1[ch][s] = ws;
+            }
+
+        if (hasFirstOrder)
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const double lowpass = firstOrderB * (x[ch] + firstOrderX1[ch]) + firstOrderA * firstOrderY[ch];
+                firstOrderX1[ch] = x[ch];
+                firstOrderY[ch] = lowpass;
+                x[ch] = isHighpass ? x[ch] - lowpass : lowpass;
+            }
+
+        left = x[0];
+        right = x[1];
+    }
 
     //==============================================================================
     bool isHighpass = false;
@@ -44,5 +71,14 @@ struct ButterworthCascade
     std::array<double, 2> firstOrderX1 {};
 
 private:
-    double processChannel (double x, int channel) noexcept;
+    /** The arguments of the last set-up (the order as limited); the two doubles are kept as their bits. */
+    struct Settings
+    {
+        uint64_t sampleRate;
+        uint64_t frequency;
+        uint32_t order;
+        bool highpass;
+    };
+    Settings lastSettings {};
+    bool hasSettings = false;
 };

@@ -48,18 +48,102 @@ namespace
         const float r3 = r * r * r;
         return 10.0f * (r3 * r3);
     }
+
+    // The wobble's phase step per update: exp (...) Hz at the working rate; 0 unless "Wobbly" or "Drunk".
+    float wobbleRateFor (int syncType, float k, float speed, double rate) noexcept
+    {
+        if (syncType == wobblySync)
+            return (float) ((double) std::exp ((k + 0.2297f) * speed * 5.7037826f - 4.6051702f) / rate);
+        if (syncType == drunkSync)
+            return (float) ((double) std::exp ((k + 0.3297f) * speed * 5.857933f - 4.6051702f) / rate);
+        return 0.0f;
+    }
+
+    // The output curve's exponent from the curve knob: 1 at its centre, e^1.7 at 0 and e^-1.7 at 1.
+    float curveExponentFor (float curveValue) noexcept
+    {
+        const float curve = 2.0f * curveValue - 1.0f;
+        return 1.0f / std::exp ((float) (1.7 * (double) curve));
+    }
+
+    // The ten steps at a clock reading: which are on, and the sums of the offsets of those that are (each side
+    // limited to +-2). A step whose two offsets lie within 0.001 of the centre adds nothing; any other makes the
+    // sequencer active, also while it is off.
+    MainAudioProcessor::SequencerResult runSequencer (double clock, const MainAudioProcessor::StepOffsets& offsets) noexcept
+    {
+        MainAudioProcessor::SequencerResult result;
+        double scale = 1.0;
+
+        for (size_t j = 0; j < result.on.size(); ++j)
+        {
+            const bool on = fraction (clock * scale) < 0.5;
+            result.on[j] = on;
+            scale *= 0.5;
+
+            const float a = offsets[2 * j] - 0.5f;
+            const float b = offsets[2 * j + 1] - 0.5f;
+            if (std::abs (a) > 0.001f || std::abs (b) > 0.001f)
+            {
+                result.active = true;
+                if (on)
+                {
+                    result.hpFreqSum += 20.0f * std::abs (a) * a;
+                    result.lpFreqSum += 20.0f * std::abs (b) * b;
+                }
+            }
+        }
+
+        result.hpFreqSum = std::clamp (result.hpFreqSum, -2.0f, 2.0f);
+        result.lpFreqSum = std::clamp (result.lpFreqSum, -2.0f, 2.0f);
+        return result;
+    }
+
+    // A glide's position (0..1) as a cut-off in Hz: 20 x 1000^position.
+    float cutoffFor (float logRange, float position, float logMin) noexcept
+    {
+        return std::exp (logRange * position + logMin);
+    }
 } // namespace
+
+const MainAudioProcessor::SequencerResult& MainAudioProcessor::sequencerAt (double clock) noexcept
+{
+    // Each offset is compared with the kept one as it is read, and kept in place when it differs.
+    bool same = sequencerKept.valid && sameBits (clock, sequencerKept.clock);
+    const auto keep = [&same] (const juce::AudioParameterFloatVantrel& parameter, float& kept) {
+        const float value = parameter.get();
+        if (! sameBits (value, kept))
+        {
+            kept = value;
+            same = false;
+        }
+    };
+    for (size_t j = 0; j < (size_t) numSteps; ++j)
+    {
+        keep (*seqHpParam[j], sequencerKept.offsets[2 * j]);
+        keep (*seqLpParam[j], sequencerKept.offsets[2 * j + 1]);
+    }
+
+    if (! same)
+    {
+        sequencerKept.clock = clock;
+        sequencerKept.result = runSequencer (clock, sequencerKept.offsets);
+        sequencerKept.valid = true;
+    }
+    return sequencerKept.result;
+}
 
 void MainAudioProcessor::updateControls()
 {
     // 1. Working rate.
+    // Only this thread writes the rate; it is stored when it changes.
     const double hostRate = getSampleRate();
-    if (hostRate > 999.0 && hostRate < 10000000001.0)
-        sampleRate.store (hostRate);
-    const double rate = sampleRate.load();
+    if (hostRate > 999.0 && hostRate < 10000000001.0 && hostRate != sampleRate.load (std::memory_order_relaxed))
+        sampleRate.store (hostRate, std::memory_order_release);
+    const double rate = sampleRate.load (std::memory_order_relaxed);
 
-    // 2. Host position. Without a usable position the oscillators stay at the start of their cycle.
-    const auto position = HostPosition::read (getPlayHead());
+    // 2. Host position (one reading per block: see hostPosition). Without a usable position the oscillators stay
+    //    at the start of their cycle.
+    const auto& position = hostPosition();
     const double bpm = position.bpm;
     const double ppq = position.ppq;
     if (! position.valid || ppq == 0.0)
@@ -68,7 +152,7 @@ void MainAudioProcessor::updateControls()
 
     // 3. Reset requests from the editor.
     for (int i = 0; i < numLfos; ++i)
-        if (lfoResetRequested[(size_t) i].exchange (false))
+        if (lfoResetRequested[(size_t) i].load (std::memory_order_acquire) && lfoResetRequested[(size_t) i].exchange (false))
             resetLfoPhase (i);
 
     // 4. Oscillator set-up: wobble, tempo re-lock, curve.
@@ -76,24 +160,14 @@ void MainAudioProcessor::updateControls()
     for (size_t i = 0; i < (size_t) numLfos; ++i)
     {
         auto& oscillator = lfo[i];
-        const int syncType = lfoSyncTypeParam[i]->getChoiceIndex();
+        const int syncType = choiceIndex (*lfoSyncTypeParam[i], syncTypeIndexCache[i]);
         const float k = 0.001f * (i == 0 ? 55.0f : 54.0f);
         const float speed = lfoSpeedParam[i]->get();
 
-        wobbleDepth[i] = 0.0f;
-        wobbleRate[i] = 0.0f;
-        if (syncType == wobblySync)
-        {
-            wobbleDepth[i] = 0.01f;
-            wobbleRate[i] = (float) ((double) std::exp ((k + 0.2297f) * speed * 5.7037826f - 4.6051702f) / rate);
-        }
-        else if (syncType == drunkSync)
-        {
-            wobbleDepth[i] = 0.12f;
-            wobbleRate[i] = (float) ((double) std::exp ((k + 0.3297f) * speed * 5.857933f - 4.6051702f) / rate);
-        }
+        wobbleDepth[i] = syncType == wobblySync ? 0.01f : (syncType == drunkSync ? 0.12f : 0.0f);
+        wobbleRate[i] = wobbleRateCache[i].get (wobbleRateFor, syncType, k, speed, rate);
 
-        syncLength[i] = syncLengthBeats[(size_t) lfoSyncLengthParam[i]->getChoiceIndex()];
+        syncLength[i] = syncLengthBeats[(size_t) choiceIndex (*lfoSyncLengthParam[i], syncLengthIndexCache[i])];
 
         if (syncType == tempoSync)
         {
@@ -112,47 +186,26 @@ void MainAudioProcessor::updateControls()
             }
         }
 
-        const float curve = 2.0f * lfoCurveParam[i]->get() - 1.0f;
-        oscillator.curveExponent = 1.0f / std::exp ((float) (1.7 * (double) curve));
+        oscillator.curveExponent = curveExponentCache[i].get (curveExponentFor, lfoCurveParam[i]->get());
     }
 
     // 5. Slopes.
-    const auto hpSlope = slopeForIndex (hpModeParam->getChoiceIndex());
-    const auto lpSlope = slopeForIndex (lpModeParam->getChoiceIndex());
+    const auto hpSlope = slopeForIndex (choiceIndex (*hpModeParam, hpModeIndexCache));
+    const auto lpSlope = slopeForIndex (choiceIndex (*lpModeParam, lpModeIndexCache));
     hpStages = hpSlope.stages;
     hpResoBandwidth = hpSlope.bandwidth;
     lpStages = lpSlope.stages;
     lpResoBandwidth = lpSlope.bandwidth;
 
     // 6. Sequencer: step j is bit j of a binary clock counting half beats from the song position plus the offset.
-    bool modulationActive = false;
-    float hpFreqSum = 0.0f, lpFreqSum = 0.0f, hpResoSum = 0.0f, lpResoSum = 0.0f;
-
     const float offset = seqOffsetParam->minValue + (seqOffsetParam->maxValue - seqOffsetParam->minValue) * seqOffsetParam->get();
     const double clock = ppq + 0.01 + (double) offset;
-    double scale = 1.0;
-
+    const auto& sequencer = sequencerAt (clock);
     for (size_t j = 0; j < (size_t) numSteps; ++j)
-    {
-        const bool on = fraction (clock * scale) < 0.5;
-        stepOn[j].store (on, std::memory_order_relaxed);
-        scale *= 0.5;
+        stepOn[j].store (sequencer.on[j], std::memory_order_relaxed);
 
-        const float a = seqHpParam[j]->get() - 0.5f;
-        const float b = seqLpParam[j]->get() - 0.5f;
-        if (std::abs (a) > 0.001f || std::abs (b) > 0.001f)
-        {
-            modulationActive = true;
-            if (on)
-            {
-                hpFreqSum += 20.0f * std::abs (a) * a;
-                lpFreqSum += 20.0f * std::abs (b) * b;
-            }
-        }
-    }
-
-    hpFreqSum = std::clamp (hpFreqSum, -2.0f, 2.0f);
-    lpFreqSum = std::clamp (lpFreqSum, -2.0f, 2.0f);
+    bool modulationActive = sequencer.active;
+    float hpFreqSum = sequencer.hpFreqSum, lpFreqSum = sequencer.lpFreqSum, hpResoSum = 0.0f, lpResoSum = 0.0f;
 
     // 7. Oscillator advance, modulation sums and configuration.
     for (size_t i = 0; i < (size_t) numLfos; ++i)
@@ -206,19 +259,16 @@ void MainAudioProcessor::updateControls()
         const float out = oscillator.getOutput();
         lfoDisplayValue[i].store (out, std::memory_order_relaxed);
 
-        const std::pair<juce::AudioParameterFloatVantrel*, float*> depths[] = {
-            { lfoToHpFreqParam[i], &hpFreqSum },
-            { lfoToLpFreqParam[i], &lpFreqSum },
-            { lfoToHpResoParam[i], &hpResoSum },
-            { lfoToLpResoParam[i], &lpResoSum },
-        };
-        for (const auto& [parameter, sum] : depths)
-        {
-            const float depth = 2.0f * parameter->get() - 1.0f;
+        const auto addDepth = [&modulationActive, out] (const juce::AudioParameterFloatVantrel& parameter, float& sum) {
+            const float depth = 2.0f * parameter.get() - 1.0f;
             if (std::abs (depth) > 0.01f)
                 modulationActive = true;
-            *sum += depth * out;
-        }
+            sum += depth * out;
+        };
+        addDepth (*lfoToHpFreqParam[i], hpFreqSum);
+        addDepth (*lfoToLpFreqParam[i], lpFreqSum);
+        addDepth (*lfoToHpResoParam[i], hpResoSum);
+        addDepth (*lfoToLpResoParam[i], lpResoSum);
 
         const size_t other = 1 - i;
         float speedMultiplier = 1.0f;
@@ -240,7 +290,7 @@ void MainAudioProcessor::updateControls()
         speedMultiplier = std::clamp (speedMultiplier, 0.01f, 1.99f);
 
         float tempoHz = 0.0f;
-        if (lfoSyncTypeParam[i]->getChoiceIndex() == tempoSync)
+        if (choiceIndex (*lfoSyncTypeParam[i], syncTypeIndexCache[i]) == tempoSync)
         {
             tempoHz = (float) (bpm / (double) syncLength[i] / 60.0);
             speedMultiplier = 1.0f;
@@ -260,13 +310,13 @@ void MainAudioProcessor::updateControls()
     hpResoRamp.target = std::clamp (hpResoParam->get() + hpResoSum, 0.0f, 1.0f);
     lpResoRamp.target = std::clamp (lpResoParam->get() + lpResoSum, 0.0f, 1.0f);
 
-    const float hpFrequency = std::exp (logFreqRange * hpFreqRamp.next() + logFreqMin);
-    const float lpFrequency = std::exp (logFreqRange * lpFreqRamp.next() + logFreqMin);
+    const float hpFrequency = hpFrequencyCache.get (cutoffFor, logFreqRange, hpFreqRamp.next(), logFreqMin);
+    const float lpFrequency = lpFrequencyCache.get (cutoffFor, logFreqRange, lpFreqRamp.next(), logFreqMin);
     hpResoGain = resonanceGain (hpResoRamp.next());
     lpResoGain = resonanceGain (lpResoRamp.next());
 
     // 9. Filter set-up for the chosen character.
-    if (filterModeParam->getChoiceIndex() == 1)
+    if (choiceIndex (*filterModeParam, filterModeIndexCache) == 1)
     {
         hpLadder->setup (rate, (double) hpFrequency, (unsigned) hpStages, true, (double) hpResoGain);
         lpLadder->setup (rate, (double) lpFrequency, (unsigned) lpStages, false, (double) lpResoGain);

@@ -35,7 +35,7 @@ StereoSample MainAudioProcessor::processSample (StereoSample input)
     double left = (double) input.left;
     double right = (double) input.right;
 
-    const int character = filterModeParam->getChoiceIndex();
+    const int character = choiceIndex (*filterModeParam, filterModeIndexCache);
 
     if (character == grungeLadderCharacter)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cmath>
 #include <cstdint>
 
 /**
@@ -21,8 +23,20 @@ struct GrungeLadder
         prewarping) and the drive from the resonance gain. */
     void setup (double sampleRate, double frequency, unsigned stages, bool highpass, double resonanceGain) noexcept;
 
-    /** Runs one sample of each channel through the active stages, in place. */
-    void processStereo (double& left, double& right) noexcept;
+    /** Runs one sample of each channel through the active stages, in place. (Defined here, so that the
+        per-sample chain keeps its samples in registers; the two channels go through each stage side by side, so
+        that their divisions overlap.) */
+    void processStereo (double& left, double& right) noexcept
+    {
+        double x[2] = { left, right };
+
+        for (unsigned i = 0; i < numStages; ++i)
+            for (size_t ch = 0; ch < 2; ++ch)
+                x[ch] = processStage (x[ch], state[ch][i]);
+
+        left = x[0];
+        right = x[1];
+    }
 
     //==============================================================================
     bool isHighpass = false;
@@ -33,5 +47,21 @@ struct GrungeLadder
     std::array<std::array<double, maxStages>, 2> state {};
 
 private:
-    double processChannel (double x, int channel) noexcept;
+    /** One stage of one channel: input x, state s; returns the stage's output. */
+    double processStage (double x, double& s) const noexcept
+    {
+        const double z = oneMinusA * x + s * a;
+        const double e = std::abs (x - z);
+
+        if (isHighpass)
+        {
+            s = z;
+            const double g = a / (drive * e + 1.0);
+            return x - (g * s + (1.0 - g) * x);
+        }
+
+        const double g = oneMinusA / (drive * e + 1.0);
+        s = (1.0 - g) * s + x * g;
+        return s;
+    }
 };

@@ -26,7 +26,7 @@ float LfoState::getOutput() noexcept
     switch (shape)
     {
         case 0:
-            y = std::sin ((float) ((double) (2.0f * p) * 3.141592653589793));
+            y = sineCache.get (sineOfPhase, p);
             break;
 
         case 1:
@@ -65,20 +65,9 @@ float LfoState::getOutput() noexcept
         }
 
         case 7:
-        {
-            const double shifted = p >= 0.9999f ? (double) p - 0.9999 : (double) p + 0.0001;
-            const double q = 1.0 - shifted;
-            double sum = 0.0;
-            double k = 1.0;
-            for (const float weightLog : sawLogs)
-            {
-                sum += fraction (k * q) / (double) weightLog;
-                k *= 2.0;
-            }
-            smoother.target = (float) ((sum * sum - 1.9) * 0.3);
+            smoother.target = octaveSawsCache.get (octaveSaws, p);
             y = smoother.current;
             break;
-        }
 
         default:
             break;
@@ -88,6 +77,30 @@ float LfoState::getOutput() noexcept
     if ((double) c > 0.99 && (double) c < 1.01)
         return y;
 
+    return curveCache.get (curved, y, c);
+}
+
+float LfoState::sineOfPhase (float p) noexcept
+{
+    return std::sin ((float) ((double) (2.0f * p) * 3.141592653589793));
+}
+
+float LfoState::octaveSaws (float p) noexcept
+{
+    const double shifted = p >= 0.9999f ? (double) p - 0.9999 : (double) p + 0.0001;
+    const double q = 1.0 - shifted;
+    double sum = 0.0;
+    double k = 1.0;
+    for (const float weightLog : sawLogs)
+    {
+        sum += fraction (k * q) / (double) weightLog;
+        k *= 2.0;
+    }
+    return (float) ((sum * sum - 1.9) * 0.3);
+}
+
+float LfoState::curved (float y, float c) noexcept
+{
     const float u = (float) std::clamp (((double) y + 1.0) * 0.5, 0.0, 1.0);
     const float v = c > 1.0f ? std::pow (u, c) : 1.0f - std::pow (1.0f - u, 1.0f / c);
     return 2.0f * v - 1.0f;

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/ExactInputCache.h"
 #include "engine/ValueSmoother.h"
 
 /** The shared triangle: -1 at phase 0, 0 at 0.25, +1 at 0.5, 0 at 0.75 (computed in double precision). */
@@ -39,4 +40,15 @@ struct LfoState
     /** Sets the shape, the phase increments for `frequency` Hz at one update per sample, the random-walk step and
         the smoother step. A negative frequency stops the main phase. */
     void configure (int newShape, float sampleRate, float frequency) noexcept;
+
+private:
+    // The costly parts of getOutput(), which the control update asks for twice per update: the sine of shape 0,
+    // the smoother target of shape 7 (both from the phase) and the output curve (from the raw value and exponent).
+    ExactInputCache<float, float> sineCache;
+    ExactInputCache<float, float> octaveSawsCache;
+    ExactInputCache<float, float, float> curveCache;
+
+    static float sineOfPhase (float phase) noexcept;
+    static float octaveSaws (float phase) noexcept;
+    static float curved (float value, float exponent) noexcept;
 };

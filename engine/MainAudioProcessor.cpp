@@ -65,6 +65,27 @@ void MainAudioProcessor::releaseResources()
 {
 }
 
+void MainAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    blockPositionRead = false;
+    insideBlock = true;
+    juce::AudioProcessorVantrel::processBlock (buffer, midiMessages);
+    insideBlock = false;
+}
+
+const HostPosition& MainAudioProcessor::hostPosition() noexcept
+{
+    // A host hands the plug-in one transport position per block: JUCE's VST3 wrapper takes it from the block's
+    // process context and rebuilds the same position at every call within the block (a costly call). So within a
+    // block one reading serves every control update, with the very values each would have read.
+    if (! insideBlock || ! blockPositionRead)
+    {
+        blockPosition = HostPosition::read (getPlayHead());
+        blockPositionRead = insideBlock;
+    }
+    return blockPosition;
+}
+
 double MainAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool MainAudioProcessor::acceptsMidi() const { return false; }
 bool MainAudioProcessor::producesMidi() const { return false; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ExactInputCache.h"
+#include "engine/HostPosition.h"
 #include "engine/LfoState.h"
 #include "engine/ValueSmoother.h"
 #include "framework/AudioParameterFloatVantrel.h"
@@ -46,6 +48,10 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
+    using juce::AudioProcessorVantrel::processBlock;
+    /** The base class's block driver; the control updates of one block share one reading of the host position. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+
     /** The control update: host position, oscillators, sequencer, glides and filter set-up. Audio thread. */
     void updateControls() override;
     /** Watches the four main parameters, then runs the filter chain of the chosen character. Audio thread. */
@@ -104,23 +110,73 @@ public:
     std::vector<std::string> syncLengthNames;
     float linkOffset = -100.0f;
     std::array<std::atomic<bool>, numSteps> stepOn {};
+    /** The sequencer's result for one clock reading: the step flags, the two cut-off sums and whether any step
+        offset is away from the centre. */
+    struct SequencerResult
+    {
+        std::array<bool, numSteps> on {};
+        float hpFreqSum = 0.0f;
+        float lpFreqSum = 0.0f;
+        bool active = false;
+    };
+    /** The step offsets' values: the highpass then the lowpass offset of step 1, then of step 2, and so on. */
+    using StepOffsets = std::array<float, 2 * numSteps>;
+    /** The sequencer's last result with the clock (song position plus offset) and the step offsets it came from,
+        all compared by their bits (see sequencerAt). */
+    struct KeptSequencer
+    {
+        double clock = 0.0;
+        StepOffsets offsets {};
+        SequencerResult result;
+        bool valid = false;
+    };
+    KeptSequencer sequencerKept;
     ValueSmoother hpFreqRamp, lpFreqRamp, hpResoRamp, lpResoRamp;
+    /** The cut-offs in Hz from the cut-off glides' positions (and the two logarithms that map them). */
+    ExactInputCache<float, float, float, float> hpFrequencyCache, lpFrequencyCache;
     std::array<float, numLfos> wobblePhase {};
     int hpStages = 0;
     int lpStages = 0;
     float hpResoBandwidth = 1.0f;
     float lpResoBandwidth = 1.0f;
     std::array<float, numLfos> wobbleRate {};
+    /** wobbleRate from the sync type, the oscillator's constant, its speed and the working rate. */
+    std::array<ExactInputCache<float, int, float, float, double>, numLfos> wobbleRateCache;
+    /** Each oscillator's curveExponent from its curve value. */
+    std::array<ExactInputCache<float, float>, numLfos> curveExponentCache;
+    /** Each free-running oscillator's frequency in Hz from its speed value and speed multiplier. */
+    std::array<ExactInputCache<float, float, float>, numLfos> lfoFrequencyCache;
     std::array<float, numLfos> wobbleDepth {};
     float logFreqRange = 0.0f;
     float logFreqMin = 0.0f;
     float hpResoGain = 0.0f;
     float lpResoGain = 0.0f;
+    /** The choice indices the audio thread takes, each kept with the parameter value it came from. */
+    std::array<ExactInputCache<int, float>, numLfos> syncTypeIndexCache, syncLengthIndexCache, shapeIndexCache;
+    ExactInputCache<int, float> hpModeIndexCache, lpModeIndexCache, filterModeIndexCache;
     std::array<std::atomic<bool>, numLfos> lfoResetRequested {};
     std::array<std::atomic<float>, numLfos> lfoDisplayValue {};
 
 private:
     static BusesProperties makeBuses();
+
+    /** index(parameter), reused from `cache` while the parameter's value keeps its bits. Audio thread. */
+    static int choiceIndex (const juce::AudioParameterFloatVantrel& parameter, ExactInputCache<int, float>& cache) noexcept
+    {
+        return cache.get ([&parameter] (float value) { return parameter.getChoiceIndexForValue (value); }, parameter.get());
+    }
+
+    /** The sequencer at a clock reading (song position plus offset, in beats), from the step offsets' current
+        values: computed afresh only when the clock or an offset has other bits than last time. Audio thread. */
+    const SequencerResult& sequencerAt (double clock) noexcept;
+
+    /** The host position for a control update: read from the play head once per block inside processBlock, and
+        afresh at every call outside a block. Audio thread. */
+    const HostPosition& hostPosition() noexcept;
+
+    HostPosition blockPosition;
+    bool insideBlock = false;
+    bool blockPositionRead = false;
 
     /** Creates and registers the 55 parameters in host order (ParameterTable.cpp). */
     void createParameters();

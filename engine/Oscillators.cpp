@@ -6,6 +6,15 @@
 
 #include <cmath>
 
+namespace
+{
+    // A free-running oscillator's frequency: 0.02 x 1000^(speed x multiplier^2) Hz; there is no upper limit.
+    float freeFrequency (float speed, float speedMultiplier) noexcept
+    {
+        return std::exp (speed * speedMultiplier * speedMultiplier * 6.9077554f - 3.912023f);
+    }
+} // namespace
+
 bool MainAudioProcessor::isLfoTempoSynced (int lfoIndex) const
 {
     const int syncType = lfoSyncTypeParam[(size_t) lfoIndex]->getChoiceIndex();
@@ -24,7 +33,7 @@ void MainAudioProcessor::resetLfoPhase (int lfoIndex)
 
 void MainAudioProcessor::syncLfosToHost (float rate, float lengthFactor)
 {
-    const auto position = HostPosition::read (getPlayHead());
+    const auto& position = hostPosition();
     if (! position.valid)
         return;
 
@@ -35,7 +44,7 @@ void MainAudioProcessor::syncLfosToHost (float rate, float lengthFactor)
     for (size_t i = 0; i < lfo.size(); ++i)
     {
         auto& oscillator = lfo[i];
-        const float length = lengthFactor * syncLengthBeats[(size_t) lfoSyncLengthParam[i]->getChoiceIndex()];
+        const float length = lengthFactor * syncLengthBeats[(size_t) choiceIndex (*lfoSyncLengthParam[i], syncLengthIndexCache[i])];
 
         const double cycles = bars / (double) length;
         const double inCycle = cycles - std::floor (cycles);
@@ -60,13 +69,9 @@ void MainAudioProcessor::configureLfo (int lfoIndex, float rate, float speedMult
 
     float frequency = tempoHz;
     if (tempoHz == 0.0f)
-    {
-        // 0.02 x 1000^(speed x multiplier^2) Hz; there is no upper limit.
-        const float speed = lfoSpeedParam[i]->get();
-        frequency = std::exp (speed * speedMultiplier * speedMultiplier * 6.9077554f - 3.912023f);
-    }
+        frequency = lfoFrequencyCache[i].get (freeFrequency, lfoSpeedParam[i]->get(), speedMultiplier);
 
-    const int shapeIndex = lfoShapeParam[i]->getChoiceIndex();
+    const int shapeIndex = choiceIndex (*lfoShapeParam[i], shapeIndexCache[i]);
     switch (shapeIndex)
     {
         case 1: case 2: case 3: case 4: case 5:

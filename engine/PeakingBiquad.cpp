@@ -61,25 +61,11 @@ void PeakingBiquad::updateCoefficients (double sampleRate, double frequency, dou
     a0 = 1.0 + alpha * inverseAmplitude;
     a1 = -2.0 * cosW0;
     a2 = 1.0 - alpha * inverseAmplitude;
-}
-
-void PeakingBiquad::processStereo (double& left, double& right) noexcept
-{
-    if (! valid)
-        return;
 
     const double n = 1.0 / a0;
-
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        double& sample = ch == 0 ? left : right;
-        auto& h = history[(size_t) ch];
-        const double x = sample;
-        const double y = n * b0 * x + n * b1 * h[0] + n * b2 * h[1] - n * a1 * h[2] - n * a2 * h[3];
-        h[1] = h[0];
-        h[0] = x;
-        h[3] = h[2];
-        h[2] = y;
-        sample = y;
-    }
+    nb0 = n * b0;
+    nb1 = n * b1;
+    nb2 = n * b2;
+    na1 = n * a1;
+    na2 = n * a2;
 }

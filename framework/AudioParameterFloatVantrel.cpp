@@ -117,33 +117,6 @@ void AudioParameterFloatVantrel::setValue (float newValue)
     valueChanged (get());
 }
 
-int AudioParameterFloatVantrel::getChoiceIndexForValue (float v) const noexcept
-{
-    if (kind != choice || numSteps < 2)
-        return 0;
-    // A value that is no number (a host may send one) gives 0 rather than an undefined conversion.
-    const float index = std::roundf ((float) (numSteps - 1) * v);
-    if (! (index > -2147483648.0f))
-        return index < 0.0f ? std::numeric_limits<int>::min() : 0;
-    if (index >= 2147483648.0f)
-        return std::numeric_limits<int>::max();
-    return (int) index;
-}
-
-int AudioParameterFloatVantrel::getChoiceIndex() const noexcept
-{
-    return getChoiceIndexForValue (get());
-}
-
-bool AudioParameterFloatVantrel::hasChanged() noexcept
-{
-    const float current = get();
-    if (exactlyEqual (current, lastCheckedValue))
-        return false;
-    lastCheckedValue = current;
-    return true;
-}
-
 void AudioParameterFloatVantrel::setUnit (const std::string& newUnit)
 {
     unit = String::fromUTF8 (newUnit.data(), (int) newUnit.size());

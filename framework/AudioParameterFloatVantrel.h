@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,12 +37,45 @@ public:
     ~AudioParameterFloatVantrel() override;
 
     /** The choice index of the current value; 0 unless this is a choice with at least two steps. */
-    int getChoiceIndex() const noexcept;
+    int getChoiceIndex() const noexcept { return getChoiceIndexForValue (get()); }
     /** round((numSteps - 1) * v), halves away from zero; 0 unless this is a choice with at least two steps. */
-    int getChoiceIndexForValue (float v) const noexcept;
+    int getChoiceIndexForValue (float v) const noexcept
+    {
+        if (kind != choice || numSteps < 2)
+            return 0;
+        return roundToIndex ((float) (numSteps - 1) * v);
+    }
 
-    /** Whether the value moved since the last call; the first call answers true. Audio thread only. */
-    bool hasChanged() noexcept;
+    /** The nearest whole number to x with halves away from zero, as std::roundf gives it, as an int: no call into
+        the maths library (the engine takes several choice indices per sample). Beyond the int range it gives the
+        nearest end; a value that is no number (a host may send one) gives 0 rather than an undefined conversion. */
+    static int roundToIndex (float x) noexcept
+    {
+        // Below 2^23 a float may have a fraction; its whole part and the fraction are both exact.
+        if (x < 8388608.0f && x > -8388608.0f)
+        {
+            const int whole = (int) x;
+            const float fraction = x - (float) whole;
+            return fraction >= 0.5f ? whole + 1 : (fraction <= -0.5f ? whole - 1 : whole);
+        }
+        // Whole numbers, infinities and values that are no number.
+        if (! (x > -2147483648.0f))
+            return x < 0.0f ? std::numeric_limits<int>::min() : 0;
+        if (x >= 2147483648.0f)
+            return std::numeric_limits<int>::max();
+        return (int) x;
+    }
+
+    /** Whether the value moved since the last call; the first call answers true. Audio thread only (four calls
+        per sample, so it is defined here). */
+    bool hasChanged() noexcept
+    {
+        const float current = get();
+        if (exactlyEqual (current, lastCheckedValue))
+            return false;
+        lastCheckedValue = current;
+        return true;
+    }
 
     void setUnit (const std::string& newUnit);
     int getNumSteps() const noexcept override { return numSteps; }

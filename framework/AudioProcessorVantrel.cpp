@@ -15,8 +15,10 @@ AudioProcessorVantrel::~AudioProcessorVantrel() = default;
 
 void AudioProcessorVantrel::requestUpdate() noexcept
 {
-    updateRequested.store (true);
-    samplesSinceUpdate.store (0);
+    // Release stores: whoever sees the flag also sees what was written before the request (the new parameter
+    // values); the count is zeroed after the flag, as the editor reads them.
+    updateRequested.store (true, std::memory_order_release);
+    samplesSinceUpdate.store (0, std::memory_order_release);
 }
 
 void AudioProcessorVantrel::setSetting (const String& key, const String& value)
@@ -53,6 +55,11 @@ void AudioProcessorVantrel::processBlock (AudioBuffer<float>& buffer, MidiBuffer
     float* left = buffer.getWritePointer (0);
     float* right = channels >= 2 ? buffer.getWritePointer (1) : nullptr;
 
+    // Samples processed since the last update request that samplesSinceUpdate does not show yet. They are added
+    // once, at the end of the block, with one atomic read-modify-write (see addUncountedSamples). Every request
+    // zeroes the count after raising the flag, so a request seen here covers the samples before it.
+    int uncounted = 0;
+
     for (int i = 0; i < n; ++i)
     {
         // A sample that is not a number counts as silence; otherwise it would stay in the filters for good.
@@ -70,16 +77,20 @@ void AudioProcessorVantrel::processBlock (AudioBuffer<float>& buffer, MidiBuffer
             r = jlimit (rightInputMin, inputMax, r);
         }
 
-        if (samplesSinceUpdate.load (std::memory_order_relaxed) != INT_MAX)
-            samplesSinceUpdate.fetch_add (1);
-
         updateCounter = (updateCounter + 1) & 0xffff;
 
-        if (updateRequested.load() || updateCounter == 0)
+        const bool requested = updateRequested.load (std::memory_order_acquire);
+        if (requested || updateCounter == 0)
         {
+            // Sequentially consistent: the cleared flag is visible before the update reads any parameter, so a
+            // request made after those reads is never wiped out by the clear.
             updateRequested.store (false);
+            if (requested)
+                uncounted = 0;
             updateControls();
         }
+
+        ++uncounted;
 
         const StereoSample out = processSample ({ l, r });
 
@@ -87,6 +98,22 @@ void AudioProcessorVantrel::processBlock (AudioBuffer<float>& buffer, MidiBuffer
         if (outs >= 2)
             right[i] = out.right;
     }
+
+    addUncountedSamples (uncounted);
+}
+
+void AudioProcessorVantrel::addUncountedSamples (int uncounted) noexcept
+{
+    // A request still pending came after the block's samples were counted here (it was raised by the last
+    // sample's hooks, or meanwhile by another thread) and has zeroed the count after them: they are dropped.
+    if (uncounted == 0 || updateRequested.load())
+        return;
+
+    // One read-modify-write. Only this thread adds to the count; any other change is a request's zeroing, which
+    // came after these samples, so when the count changed under us they are dropped rather than written over it.
+    int count = samplesSinceUpdate.load (std::memory_order_relaxed);
+    const int total = count > INT_MAX - uncounted ? INT_MAX : count + uncounted;
+    samplesSinceUpdate.compare_exchange_strong (count, total);
 }
 
 //==============================================================================

@@ -91,6 +91,8 @@ public:
     std::atomic<double> sampleRate { 96000.0 };
     int updateCounter = 0;
     std::atomic<bool> updateRequested { true };
+    /** Samples processed since the last update request (at most 2147483647): zeroed by every request, and
+        brought up to date by the driver at the end of each block. */
     std::atomic<int> samplesSinceUpdate { 0 };
     std::map<String, String> settings;
     std::vector<std::pair<String, String>> programs;
@@ -99,6 +101,10 @@ public:
     MemoryBlock programData { 65536, true };
 
 private:
+    /** Adds the samples a block processed since the last update request to samplesSinceUpdate (at most
+        2147483647), unless a request has zeroed the count after them. Audio thread. */
+    void addUncountedSamples (int uncounted) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorVantrel)
 };
 

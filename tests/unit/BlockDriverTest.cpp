@@ -233,6 +233,37 @@ TEST (BlockDriver, SamplesSinceUpdateCountsFromTheLastRequestAndSaturates)
     EXPECT_EQ (p.samplesSinceUpdate.load(), INT_MAX);
 }
 
+// After each block the count holds the samples processed since the last request, also when the hooks made the
+// request (a request at a block's last sample leaves 0), across blocks, and when the update re-requests itself.
+TEST (BlockDriver, SamplesSinceUpdateFollowsRequestsFromTheHooks)
+{
+    const struct
+    {
+        const char* name;
+        long long requestAtSample;  // processSample requests at this sample (counted from construction); -1: never
+        bool updateRequestsItself;
+        std::vector<int> blocks;
+        int expected;
+    } cases[] = {
+        { "no request after the first update", -1, false, { 10 }, 10 },
+        { "request at sample 3 of 10", 3, false, { 10 }, 6 },
+        { "request at the block's last sample", 9, false, { 10 }, 0 },
+        { "request at the next block's first sample", 10, false, { 10, 10 }, 9 },
+        { "request, then a block without one", 3, false, { 10, 10 }, 16 },
+        { "the update requests itself every sample", -1, true, { 10, 7 }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordingProcessor p;
+        p.onSample = [&p, &c] { if (p.samplesProcessed == c.requestAtSample) p.requestUpdate(); };
+        p.onUpdate = [&p, &c] { if (c.updateRequestsItself) p.requestUpdate(); };
+        for (int n : c.blocks)
+            processSilence (p, n);
+        EXPECT_EQ (p.samplesSinceUpdate.load(), c.expected) << c.name;
+    }
+}
+
 TEST (BlockDriver, PrepareToPlayRequestsAnUpdateAndStoresNoRate)
 {
     RecordingProcessor p;

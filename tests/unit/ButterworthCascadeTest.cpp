@@ -175,3 +175,40 @@ TEST (ButterworthCascade, SetupKeepsActiveStateAndClearsDroppedSections)
         EXPECT_EQ (resetUp.w1[0][s], 0.0);
     EXPECT_NE (resetUp.w1[0][0], 0.0);
 }
+
+// A set-up that differs from the previous one in any single argument gives the coefficients a fresh filter gets.
+TEST (ButterworthCascade, SetupAfterAnotherMatchesAFreshSetup)
+{
+    const CascadeCase base { 48000.0, 8, false };
+    const struct { double rate, cutoff; unsigned order; bool highpass; } changes[] = {
+        { 48000.0, 1000.0, 8, false },  // the same again
+        { 44100.0, 1000.0, 8, false },
+        { 48000.0, 1000.0001, 8, false },
+        { 48000.0, 1000.0, 4, false },
+        { 48000.0, 1000.0, 5, false },
+        { 48000.0, 1000.0, 8, true },
+        { 48000.0, 30000.0, 3, true },  // above 0.498 x rate
+    };
+
+    for (const auto& c : changes)
+    {
+        ButterworthCascade changed, fresh;
+        changed.setup (base.rate, 1000.0, base.order, base.highpass);
+        changed.setup (c.rate, c.cutoff, c.order, c.highpass);
+        fresh.setup (c.rate, c.cutoff, c.order, c.highpass);
+
+        SCOPED_TRACE (caseName ({ c.rate, c.order, c.highpass }) + " at " + std::to_string (c.cutoff));
+        EXPECT_EQ (changed.numSections, fresh.numSections);
+        EXPECT_EQ (changed.hasFirstOrder, fresh.hasFirstOrder);
+        EXPECT_EQ (changed.isHighpass, fresh.isHighpass);
+        EXPECT_EQ (changed.b1, fresh.b1);
+        EXPECT_EQ (changed.b0, fresh.b0);
+        EXPECT_EQ (changed.a1, fresh.a1);
+        EXPECT_EQ (changed.a2, fresh.a2);
+        if (fresh.hasFirstOrder)
+        {
+            EXPECT_EQ (changed.firstOrderA, fresh.firstOrderA);
+            EXPECT_EQ (changed.firstOrderB, fresh.firstOrderB);
+        }
+    }
+}

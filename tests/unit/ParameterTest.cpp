@@ -2,6 +2,9 @@
 
 #include "framework/AudioParameterFloatVantrel.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -96,6 +99,41 @@ TEST (Parameter, ChoiceIndexRoundsHalvesAwayFromZero)
     EXPECT_EQ (tenSteps->getChoiceIndex(), 5);
     setValue (*continuous, 1.0f);
     EXPECT_EQ (continuous->getChoiceIndex(), 0);
+}
+
+// The index rounding is done without the maths library; it must agree with roundf for every float, including
+// the halves, the last value below each half, the edges of the int range and values that are no number.
+TEST (Parameter, IndexRoundingAgreesWithRoundf)
+{
+    const auto reference = [] (float x) {
+        const float r = std::roundf (x);
+        if (! (r > -2147483648.0f))
+            return r < 0.0f ? std::numeric_limits<int>::min() : 0;
+        if (r >= 2147483648.0f)
+            return std::numeric_limits<int>::max();
+        return (int) r;
+    };
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edges[] = { 0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, std::nextafter (0.5f, 0.0f),
+                            -std::nextafter (0.5f, 0.0f), std::nextafter (4.5f, 0.0f), 8388607.5f, -8388607.5f,
+                            8388608.0f, 16777217.0f, 2147483520.0f, 2147483648.0f, -2147483648.0f, -2147483904.0f,
+                            1.0e30f, -1.0e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::denorm_min() };
+    for (float x : edges)
+        EXPECT_EQ (Parameter::roundToIndex (x), reference (x)) << "x = " << x;
+
+    // A walk through every bit pattern with a stride that is prime to every power of two.
+    int mismatches = 0;
+    for (uint64_t bits = 0; bits <= 0xffffffffull; bits += 4099)
+    {
+        const auto pattern = (uint32_t) bits;
+        float x;
+        std::memcpy (&x, &pattern, sizeof (x));
+        if (Parameter::roundToIndex (x) != reference (x) && mismatches++ < 5)
+            ADD_FAILURE() << "bits " << std::hex << pattern;
+    }
+    EXPECT_EQ (mismatches, 0);
 }
 
 TEST (Parameter, ContinuousDefaultsAndUnits)

@@ -3,8 +3,9 @@
 // engine computes, however small, fails here; a speed-up must leave every hash as it is.
 //
 // The settings cover both characters and the pass-through indices, every slope on both sides, every shape, sync
-// type and length, curves, the sequencer, glides after jumps, resonance, extreme and out-of-table values,
-// automation between blocks, rate changes, transports without a position, mono, block sizes and bad input samples.
+// type and length, curves, the sequencer, glides after jumps, resonance, extreme and out-of-table values, values
+// that are no number, automation between blocks (slopes, characters, shapes, sync types, speeds), rate changes,
+// transports without a position or toggling, the editor's reset requests, mono, block sizes and bad input samples.
 //
 // The hashes belong to the 64-bit x86 build: the 32-bit build's maths library rounds differently in the last
 // place, so it checks its sound against this build's with the interchange check instead.
@@ -40,7 +41,15 @@ namespace
         noPlayHead,  // no play head at all
         noPosition,  // a play head that gives no position
         zeroTempo,   // a position with tempo 0
-        backwards    // the song position jumps back by a bar every fourth block
+        backwards,   // the song position jumps back by a bar every fourth block
+        toggling     // by block: no position, then song position 0, then moving at 120 bpm, and so on
+    };
+
+    /** What the case feeds in. */
+    enum class Input
+    {
+        noise,       // uniform noise at the case's level
+        badSamples   // the same noise with NaN, infinities, denormals and huge values mixed in
     };
 
     struct Render
@@ -92,6 +101,7 @@ namespace
         int blockSize = 512;
         int channels = 2;
         float inputLevel = 0.5f;
+        Input input = Input::noise;
     };
 
     uint64_t fnv1a (uint64_t hash, const void* data, size_t size)
@@ -126,6 +136,10 @@ namespace
                 break;
             case Transport::backwards:
                 playHead.setTransport (140.0, 16.0 + seconds * 140.0 / 60.0 - 4.0 * (double) (block / 4));
+                break;
+            case Transport::toggling:
+                playHead.hasPosition = block % 3 != 0;
+                playHead.setTransport (120.0, block % 3 == 1 ? 0.0 : 2.0 + seconds * 2.0);
                 break;
         }
     }
@@ -169,6 +183,16 @@ namespace
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < n; ++i)
                     buffer.setSample (ch, i, (noise.nextFloat() * 2.0f - 1.0f) * c.inputLevel);
+
+            if (c.input == Input::badSamples)
+            {
+                const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
+                                      -std::numeric_limits<float>::max(), 1.0e-39f };
+                for (int ch = 0; ch < c.channels; ++ch)
+                    for (int i = (block + ch) % 7; i < n; i += 41)
+                        buffer.setSample (ch, i, bad[(size_t) ((i + block) % 6)]);
+            }
 
             setTransport (playHead, c.transport, block, done, processor.getSampleRate());
             processor.processBlock (buffer, midi);
@@ -457,6 +481,140 @@ namespace
         add ({ "loud input, ladder", [] (const Render& r) { modulateEverything (r); r.choice ("filtmode", 1); r.choice ("lp_mode", 4); },
                nullptr, Transport::moving, 48000.0, 12000, 512, 2, 25.0f });
         add ({ "quiet input", modulateEverything, nullptr, Transport::moving, 48000.0, 12000, 512, 2, 1.0e-30f });
+
+        // Cut-offs that stand still while the update runs every sample (only the resonances move), with the
+        // slopes and the character switched while audio runs: the filters must follow every switch.
+        add ({ "resonance-only modulation, slopes and characters switched between blocks",
+               [] (const Render& r) {
+                   r.set ("lfo1T_hpr", 0.8f);
+                   r.set ("lfo2T_lpr", 0.3f);
+                   r.set ("hp_freq", 0.3f);
+                   r.set ("lp_freq", 0.7f);
+                   r.set ("hp_reso", 0.4f);
+                   r.set ("lp_reso", 0.6f);
+               },
+               [] (const Render& r, int block) {
+                   const int slopes[] = { 4, 1, 4, 2, 0, 3, 4, 6 };
+                   r.choice ("hp_mode", slopes[(block / 3) % 8]);
+                   r.choice ("lp_mode", slopes[(block / 2 + 3) % 8]);
+                   r.choice ("filtmode", (block / 5) % 2);
+               }, Transport::moving, 48000.0, 40000, 256 });
+
+        // A host-locked shape switched on and off on LFO 2 while LFO 1 runs free at a steady speed: the lock
+        // writes LFO 1's increments, and LFO 1's own configuration must put its increments back.
+        add ({ "host-locked shape switched on and off while the other runs free",
+               [] (const Render& r) {
+                   r.choice ("lfo1_shape", 1);
+                   r.set ("lfo1_speed", 0.6f);
+                   r.set ("lfo1T_lpf", 0.8f);
+                   r.set ("lfo2T_hpf", 0.7f);
+                   r.set ("lfo2T_lfo1", 0.8f);
+                   r.choice ("lfo1_mode", 9);
+                   r.choice ("lfo2_mode", 5);
+               },
+               [] (const Render& r, int block) {
+                   const int shapes[] = { 6, 1, 7, 7, 0, 6, 5 };
+                   r.choice ("lfo2_shape", shapes[(block / 2) % 7]);
+               }, Transport::fast, 48000.0, 30000, 256 });
+
+        // The transport drops its position, stands at 0 and moves again, block by block, under tempo-locked,
+        // host-locked and smoothed shapes that move each other's speed, the sequencer and reset requests.
+        add ({ "transport toggling under locked and smoothed shapes",
+               [] (const Render& r) {
+                   r.choice ("lfo1_shape", 5);
+                   r.choice ("lfo2_shape", 7);
+                   r.choice ("lfo1_sync", 3);
+                   r.choice ("lfo1_mode", 11);
+                   r.set ("lfo1_phase", 0.2f);
+                   r.set ("lfo1T_lpf", 0.9f);
+                   r.set ("lfo2T_hpf", 0.8f);
+                   r.set ("lfo1T_lfo2", 0.9f);
+                   r.set ("lfo2T_lfo1", 0.1f);
+                   r.set ("lfo2_curve", 0.7f);
+                   r.set ("seq2_lpf", 0.7f);
+                   r.set ("seq5_hpf", 0.2f);
+               },
+               [] (const Render& r, int block) {
+                   if (block % 5 == 2)
+                       r.processor.lfoResetRequested[(size_t) (block / 5) % 2].store (true);
+               }, Transport::toggling, 48000.0, 30000, 200 });
+
+        // The two smoothed shapes on both oscillators, each moving the other's speed, curved, switched over.
+        add ({ "smoothed shapes moving each other's speed",
+               [] (const Render& r) {
+                   r.set ("lfo1T_lfo2", 0.85f);
+                   r.set ("lfo2T_lfo1", 0.2f);
+                   r.set ("lfo1T_lpf", 0.75f);
+                   r.set ("lfo2T_hpr", 0.7f);
+                   r.set ("lfo1_curve", 0.2f);
+                   r.set ("lfo2_curve", 0.9f);
+                   r.set ("lp_reso", 0.5f);
+               },
+               [] (const Render& r, int block) {
+                   r.choice ("lfo1_shape", (block / 4) % 2 == 0 ? 5 : 7);
+                   r.choice ("lfo2_shape", (block / 6) % 2 == 0 ? 7 : 5);
+               }, Transport::fast, 48000.0, 30000, 256 });
+
+        // Sync types, speeds, curves and phases moved between blocks: wobble, tempo lock and curve follow.
+        add ({ "sync types, speeds, curves and phases automated",
+               [] (const Render& r) { modulateEverything (r); r.choice ("lfo1_mode", 7); r.choice ("lfo2_mode", 12); },
+               [] (const Render& r, int block) {
+                   r.choice ("lfo1_sync", (block / 3) % 5);
+                   r.choice ("lfo2_sync", (block / 4 + 2) % 5);
+                   r.set ("lfo1_speed", (float) (block % 9) / 8.0f);
+                   r.set ("lfo2_speed", (float) (block % 4) / 3.0f);
+                   if (block % 2 == 0) r.set ("lfo1_curve", (float) (block % 11) / 10.0f);
+                   r.set ("lfo2_phase", (float) (block % 6) / 5.0f);
+                   if (block % 7 == 0) r.processor.lfoResetRequested[1].store (true);
+               }, Transport::fast, 48000.0, 30000, 256 });
+
+        // Rates changed between blocks (ignored ones too) while the cut-offs stand still and only the
+        // resonances, the wobble and the tempo lock move, in both characters.
+        for (int character = 0; character < 2; ++character)
+            add ({ std::string ("rate changes with still cut-offs, ") + (character == 0 ? "butterworth" : "ladder"),
+                   [character] (const Render& r) {
+                       r.set ("lfo1T_hpr", 0.7f);
+                       r.set ("lfo2T_lpr", 0.2f);
+                       r.choice ("lfo1_sync", 1);
+                       r.choice ("lfo2_sync", 3);
+                       r.choice ("lfo2_mode", 8);
+                       r.choice ("hp_mode", 1);
+                       r.choice ("lp_mode", 4);
+                       r.set ("hp_freq", 0.4f);
+                       r.set ("lp_freq", 0.8f);
+                       r.set ("lp_reso", 0.5f);
+                       r.choice ("filtmode", character);
+                   },
+                   [] (const Render& r, int block) {
+                       const double rates[] = { 48000.0, 999.0, 96000.0, 2.0e10, 44100.0, 22050.0 };
+                       if (block % 4 == 0)
+                           r.processor.setRateAndBufferSizeDetails (rates[(block / 4) % 6], 512);
+                   }, Transport::moving, 48000.0, 30000 });
+
+        // Bad input samples: NaN counts as silence, the rest is clamped.
+        add ({ "bad input samples", modulateEverything, nullptr, Transport::moving, 48000.0, 12000, 512, 2, 0.5f,
+               Input::badSamples });
+        add ({ "bad input samples, ladder, mono",
+               [] (const Render& r) { modulateEverything (r); r.choice ("filtmode", 1); },
+               nullptr, Transport::moving, 48000.0, 12000, 512, 1, 0.5f, Input::badSamples });
+
+        // Values no knob gives: a value that is no number, and huge values (limited to 1 by the parameter).
+        add ({ "values that are no number, and huge ones",
+               [] (const Render& r) {
+                   const float nan = std::numeric_limits<float>::quiet_NaN();
+                   r.set ("lfo1T_lpf", 0.8f);
+                   r.set ("lfo2_shape", nan);
+                   r.set ("hp_mode", nan);
+                   r.set ("seq_offs", nan);
+                   r.set ("seq3_hpf", 0.9f);
+                   r.choice ("lfo1_sync", 3);
+                   r.set ("lfo1_phase", nan);
+                   r.set ("hp_reso", 1.0e30f);
+                   r.set ("lp_reso", -1.0e30f);
+               } });
+        add ({ "everything no number", [] (const Render& r) {
+                   for (auto* p : r.processor.getParameters()) p->setValue (std::numeric_limits<float>::quiet_NaN());
+               }, nullptr, Transport::moving, 48000.0, 4000 });
 
         return cases;
     }
