@@ -6,6 +6,7 @@
 
 #include "engine/MainAudioProcessor.h"
 #include "framework/StateChunkReader.h"
+#include "tests/unit/XmlTreeDepth.h"
 
 #include <cmath>
 #include <cstdint>
@@ -52,17 +53,6 @@ namespace
         return read.outcome == Outcome::element && read.tagName.equalsIgnoreCase ("settings");
     }
 
-    /** The nesting depth of an element JUCE's reader built. (Inputs are a few KB at most: JUCE's recursion over them
-        stays far within the stack.) */
-    int treeDepth (const juce::XmlElement& element)
-    {
-        int depth = 0;
-        for (auto* child : element.getChildIterator())
-            if (! child->isTextElement())
-                depth = std::max (depth, treeDepth (*child));
-        return depth + 1;
-    }
-
     bool sameResult (const juce::StateChunkReader::Result& a, const juce::StateChunkReader::Result& b)
     {
         if (a.outcome != b.outcome || a.depth != b.depth || a.tagName != b.tagName || a.attributes.size() != b.attributes.size())
@@ -98,7 +88,8 @@ namespace
         if (element == nullptr)
             return;
 
-        check (treeDepth (*element) <= unlimited.depth, "the depth of JUCE's tree exceeds the chunk reader's depth");
+        // (The inputs are a few KB at most: JUCE's recursion over them stays far within the stack.)
+        check (xmlTreeDepth (*element) <= unlimited.depth, "the depth of JUCE's tree exceeds the chunk reader's depth");
         check (element->getTagName() == unlimited.tagName, "JUCE's reader reads another tag name");
         check (element->getNumAttributes() == (int) unlimited.attributes.size(), "JUCE's reader reads another number of attributes");
         for (int i = 0; i < element->getNumAttributes(); ++i)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/StateChunkReader.h"
+#include "tests/unit/XmlTreeDepth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,15 +22,6 @@ namespace
     }
 
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
-
-    int treeDepth (const juce::XmlElement& element)
-    {
-        int depth = 0;
-        for (auto* child : element.getChildIterator())
-            if (! child->isTextElement())
-                depth = std::max (depth, treeDepth (*child));
-        return depth + 1;
-    }
 
     std::string repeat (const std::string& text, int times)
     {
@@ -114,7 +106,7 @@ TEST (StateChunkReader, ReadsWhatJucesReaderReads)
                 EXPECT_EQ (result.attributes[(size_t) i].name, expected->getAttributeName (i));
                 EXPECT_EQ (result.attributes[(size_t) i].value.toStdString(), expected->getAttributeValue (i).toStdString());
             }
-            EXPECT_GE (result.depth, treeDepth (*expected));
+            EXPECT_GE (result.depth, xmlTreeDepth (*expected));
         }
     }
 }
@@ -159,7 +151,7 @@ TEST (StateChunkReader, DepthIsTheNestingJucesReaderEnters)
         // JUCE's reader agrees wherever it can be run safely.
         if (c.outcome == Outcome::element && c.depth < 100)
             if (const auto expected = juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size()))
-                EXPECT_EQ (treeDepth (*expected), c.depth);
+                EXPECT_EQ (xmlTreeDepth (*expected), c.depth);
     }
 }
 
