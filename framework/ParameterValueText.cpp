@@ -299,11 +299,6 @@ std::string AudioParameterFloatVantrel::getTextForValue (float v) const
     return format (whole ? "%+.0f %s" : oneDecimal ? "%+.01f %s" : "%+.02f %s", (double) x, u);
 }
 
-} // namespace juce
-
-namespace juce
-{
-
 std::optional<float> AudioParameterFloatVantrel::getValueFromText (const std::string& text) const
 {
     const std::string typed = squeeze (text);
