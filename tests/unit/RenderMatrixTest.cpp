@@ -631,6 +631,18 @@ namespace
                        }
                }, Transport::stopped, 48000.0, 40000, 128 });
 
+        // Under a stopped transport only the step offsets and the clock offset change, one at a time, with
+        // nothing else written: the sequencer must follow each of them.
+        add ({ "stopped transport, only step offsets changed between blocks",
+               [] (const Render& r) { r.set ("hp_freq", 0.3f); r.set ("lp_freq", 0.6f); },
+               [] (const Render& r, int block) {
+                   const auto step = std::to_string (1 + (block / 2) % 10);
+                   if (block % 3 == 0)
+                       r.set ("seq_offs", 0.5f + 0.0007f * (float) (block % 11));
+                   else
+                       r.set (("seq" + step + (block % 2 == 0 ? "_hpf" : "_lpf")).c_str(), (float) (block % 5) / 4.0f);
+               }, Transport::stopped, 48000.0, 30000, 256 });
+
         // Settings that arrive with a state chunk between blocks, as when a host restores a project or a preset
         // while audio runs, and values written again unchanged.
         add ({ "state chunks loaded between blocks", modulateEverything,
