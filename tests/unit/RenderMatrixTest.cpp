@@ -3,10 +3,10 @@
 // engine computes, however small, fails here; a speed-up must leave every hash as it is.
 //
 // The settings cover both characters and the pass-through indices, every slope on both sides, every shape, sync
-// type and length, curves, the sequencer, glides after jumps, resonance, extreme and out-of-table values, values
-// that are no number, automation between blocks (slopes, characters, shapes, sync types, speeds), rate changes,
-// transports without a position, toggling or standing still, the editor's reset requests, state chunks loaded while
-// audio runs, mono, block sizes and bad input samples.
+// type and length, curves, the sequencer, glides after jumps, small nudges of a still engine, resonance, extreme
+// and out-of-table values, values that are no number, automation between blocks (slopes, characters, shapes, sync
+// types, speeds), rate changes, transports without a position, toggling or standing still, the editor's reset
+// requests, state chunks loaded while audio runs, mono, block sizes and bad input samples.
 //
 // The hashes belong to the 64-bit x86 build: the 32-bit build's maths library rounds differently in the last
 // place, so it checks its sound against this build's with the interchange check instead.
@@ -419,6 +419,26 @@ namespace
                    if (block % 6 == 0) r.set ("lp_freq", block % 12 == 0 ? 0.2f : 0.9f);
                    if (block % 5 == 0) r.set ("lp_reso", block % 10 == 0 ? 1.0f : 0.0f);
                }, Transport::moving, 48000.0, 30000 });
+
+        // Small nudges of the four main values after the engine has fallen still, one at a time, far enough apart
+        // that each glide arrives before the next: only the value watch notices them (the periodic update comes
+        // after the last sample). In between, parameters the sound does not depend on are written, and watched
+        // ones are written again with the values they have.
+        add ({ "nudges of a still engine",
+               [] (const Render& r) { r.set ("hp_freq", 0.3f); r.set ("lp_freq", 0.6f); r.set ("lp_reso", 0.4f); },
+               [] (const Render& r, int block) {
+                   static const char* const watched[] = { "hp_freq", "lp_freq", "hp_reso", "lp_reso" };
+                   static const float steps[] = { 0.0005f, -0.0006f, 0.001f, -0.0012f };
+                   r.set ("inertia", (float) (block % 5) / 4.0f);
+                   r.set ("link", (float) (block % 2));
+                   const auto* parameter = r.byId.at (watched[block % 4]);
+                   r.set (watched[block % 4], parameter->getValue());
+                   if (block >= 40 && block % 12 == 0)
+                   {
+                       const auto k = (size_t) ((block / 12) % 4);
+                       r.set (watched[k], r.byId.at (watched[k])->getValue() + steps[k]);
+                   }
+               }, Transport::moving, 48000.0, 60000, 256 });
 
         // Extremes: every parameter at 0, at 1, and at random values, also between choice steps.
         // (Slopes and characters set apart: at 0 or 1 they would bypass the filters.)
