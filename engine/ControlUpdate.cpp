@@ -105,29 +105,72 @@ namespace
     }
 } // namespace
 
-const MainAudioProcessor::SequencerResult& MainAudioProcessor::sequencerAt (double clock) noexcept
+void MainAudioProcessor::readParameters (uint32_t changes) noexcept
 {
-    // Each offset is compared with the kept one as it is read, and kept in place when it differs.
-    bool same = sequencerKept.valid && sameBits (clock, sequencerKept.clock);
-    const auto keep = [&same] (const juce::AudioParameterFloatVantrel& parameter, float& kept) {
-        const float value = parameter.get();
-        if (! sameBits (value, kept))
-        {
-            kept = value;
-            same = false;
-        }
-    };
-    for (size_t j = 0; j < (size_t) numSteps; ++j)
+    auto& r = readings;
+
+    for (size_t i = 0; i < (size_t) numLfos; ++i)
     {
-        keep (*seqHpParam[j], sequencerKept.offsets[2 * j]);
-        keep (*seqLpParam[j], sequencerKept.offsets[2 * j + 1]);
+        auto& o = r.lfo[i];
+        o.speed = lfoSpeedParam[i]->get();
+        o.syncType = lfoSyncTypeParam[i]->getChoiceIndex();
+        o.syncLength = syncLengthBeats[(size_t) lfoSyncLengthParam[i]->getChoiceIndex()];
+        o.phase = lfoPhaseParam[i]->get();
+        o.shape = lfoShapeParam[i]->getChoiceIndex();
+        o.curveExponent = curveExponentFor (lfoCurveParam[i]->get());
+        o.wobbleDepth = o.syncType == wobblySync ? 0.01f : (o.syncType == drunkSync ? 0.12f : 0.0f);
+
+        const juce::AudioParameterFloatVantrel* depthParams[] = { lfoToHpFreqParam[i], lfoToLpFreqParam[i],
+                                                                  lfoToHpResoParam[i], lfoToLpResoParam[i] };
+        o.modulates = false;
+        for (size_t d = 0; d < o.depths.size(); ++d)
+        {
+            o.depths[d] = 2.0f * depthParams[d]->get() - 1.0f;
+            if (std::abs (o.depths[d]) > 0.01f)
+                o.modulates = true;
+        }
+
+        o.speedDepth = 2.0f * lfoToLfoParam[1 - i]->get() - 1.0f;
+        o.speedModulated = std::abs (o.speedDepth) > 0.01f;
     }
 
-    if (! same)
+    r.hpFreq = hpFreqParam->get();
+    r.lpFreq = lpFreqParam->get();
+    r.hpReso = hpResoParam->get();
+    r.lpReso = lpResoParam->get();
+
+    const auto hpSlope = slopeForIndex (hpModeParam->getChoiceIndex());
+    const auto lpSlope = slopeForIndex (lpModeParam->getChoiceIndex());
+    r.hpStages = hpSlope.stages;
+    r.hpResoBandwidth = hpSlope.bandwidth;
+    r.lpStages = lpSlope.stages;
+    r.lpResoBandwidth = lpSlope.bandwidth;
+
+    r.filterMode = filterModeParam->getChoiceIndex();
+
+    r.sequencerOffset = seqOffsetParam->minValue + (seqOffsetParam->maxValue - seqOffsetParam->minValue) * seqOffsetParam->get();
+    for (size_t j = 0; j < (size_t) numSteps; ++j)
+    {
+        r.stepOffsets[2 * j] = seqHpParam[j]->get();
+        r.stepOffsets[2 * j + 1] = seqLpParam[j]->get();
+    }
+    sequencerKept.valid = false;
+
+    r.changeCount = changes;
+    r.valid = true;
+}
+
+const MainAudioProcessor::SequencerResult& MainAudioProcessor::sequencerAt (double clock) noexcept
+{
+    if (! sequencerKept.valid || ! sameBits (clock, sequencerKept.clock))
     {
         sequencerKept.clock = clock;
-        sequencerKept.result = runSequencer (clock, sequencerKept.offsets);
+        sequencerKept.result = runSequencer (clock, readings.stepOffsets);
         sequencerKept.valid = true;
+
+        // Only this thread writes the flags: they are stored when they may have changed.
+        for (size_t j = 0; j < (size_t) numSteps; ++j)
+            stepOn[j].store (sequencerKept.result.on[j], std::memory_order_relaxed);
     }
     return sequencerKept.result;
 }
@@ -155,28 +198,27 @@ void MainAudioProcessor::updateControls()
         if (lfoResetRequested[(size_t) i].load (std::memory_order_acquire) && lfoResetRequested[(size_t) i].exchange (false))
             resetLfoPhase (i);
 
+    // The parameter values, choice indices and what follows from them alone (see parameterReadings).
+    const auto& p = parameterReadings();
+
     // 4. Oscillator set-up: wobble, tempo re-lock, curve.
-    std::array<float, numLfos> syncLength {};
     for (size_t i = 0; i < (size_t) numLfos; ++i)
     {
         auto& oscillator = lfo[i];
-        const int syncType = choiceIndex (*lfoSyncTypeParam[i], syncTypeIndexCache[i]);
+        const auto& values = p.lfo[i];
         const float k = 0.001f * (i == 0 ? 55.0f : 54.0f);
-        const float speed = lfoSpeedParam[i]->get();
 
-        wobbleDepth[i] = syncType == wobblySync ? 0.01f : (syncType == drunkSync ? 0.12f : 0.0f);
-        wobbleRate[i] = wobbleRateCache[i].get (wobbleRateFor, syncType, k, speed, rate);
+        wobbleDepth[i] = values.wobbleDepth;
+        wobbleRate[i] = wobbleRateCache[i].get (wobbleRateFor, values.syncType, k, values.speed, rate);
 
-        syncLength[i] = syncLengthBeats[(size_t) choiceIndex (*lfoSyncLengthParam[i], syncLengthIndexCache[i])];
-
-        if (syncType == tempoSync)
+        if (values.syncType == tempoSync)
         {
-            const float target = (float) fraction (ppq / (double) syncLength[i] + 0.5 - (double) lfoPhaseParam[i]->get());
+            const float target = (float) fraction (ppq / (double) values.syncLength + 0.5 - (double) values.phase);
             float distance = fraction (oscillator.phase - target);
             if (distance >= 0.5f)
                 distance = 1.0f - distance;
 
-            if (distance >= 0.01f / syncLength[i])
+            if (distance >= 0.01f / values.syncLength)
             {
                 oscillator.targetPhase = target;
                 oscillator.phase = target;
@@ -186,23 +228,19 @@ void MainAudioProcessor::updateControls()
             }
         }
 
-        oscillator.curveExponent = curveExponentCache[i].get (curveExponentFor, lfoCurveParam[i]->get());
+        oscillator.curveExponent = values.curveExponent;
     }
 
     // 5. Slopes.
-    const auto hpSlope = slopeForIndex (choiceIndex (*hpModeParam, hpModeIndexCache));
-    const auto lpSlope = slopeForIndex (choiceIndex (*lpModeParam, lpModeIndexCache));
-    hpStages = hpSlope.stages;
-    hpResoBandwidth = hpSlope.bandwidth;
-    lpStages = lpSlope.stages;
-    lpResoBandwidth = lpSlope.bandwidth;
+    hpStages = p.hpStages;
+    hpResoBandwidth = p.hpResoBandwidth;
+    lpStages = p.lpStages;
+    lpResoBandwidth = p.lpResoBandwidth;
 
-    // 6. Sequencer: step j is bit j of a binary clock counting half beats from the song position plus the offset.
-    const float offset = seqOffsetParam->minValue + (seqOffsetParam->maxValue - seqOffsetParam->minValue) * seqOffsetParam->get();
-    const double clock = ppq + 0.01 + (double) offset;
+    // 6. Sequencer: step j is bit j of a binary clock counting half beats from the song position plus the offset
+    //    (the step flags are published by sequencerAt).
+    const double clock = ppq + 0.01 + (double) p.sequencerOffset;
     const auto& sequencer = sequencerAt (clock);
-    for (size_t j = 0; j < (size_t) numSteps; ++j)
-        stepOn[j].store (sequencer.on[j], std::memory_order_relaxed);
 
     bool modulationActive = sequencer.active;
     float hpFreqSum = sequencer.hpFreqSum, lpFreqSum = sequencer.lpFreqSum, hpResoSum = 0.0f, lpResoSum = 0.0f;
@@ -211,6 +249,7 @@ void MainAudioProcessor::updateControls()
     for (size_t i = 0; i < (size_t) numLfos; ++i)
     {
         auto& oscillator = lfo[i];
+        const auto& values = p.lfo[i];
 
         wobblePhase[i] += wobbleRate[i];
         if (wobblePhase[i] >= 1.0f)
@@ -259,23 +298,18 @@ void MainAudioProcessor::updateControls()
         const float out = oscillator.getOutput();
         lfoDisplayValue[i].store (out, std::memory_order_relaxed);
 
-        const auto addDepth = [&modulationActive, out] (const juce::AudioParameterFloatVantrel& parameter, float& sum) {
-            const float depth = 2.0f * parameter.get() - 1.0f;
-            if (std::abs (depth) > 0.01f)
-                modulationActive = true;
-            sum += depth * out;
-        };
-        addDepth (*lfoToHpFreqParam[i], hpFreqSum);
-        addDepth (*lfoToLpFreqParam[i], lpFreqSum);
-        addDepth (*lfoToHpResoParam[i], hpResoSum);
-        addDepth (*lfoToLpResoParam[i], lpResoSum);
+        if (values.modulates)
+            modulationActive = true;
+        hpFreqSum += values.depths[0] * out;
+        lpFreqSum += values.depths[1] * out;
+        hpResoSum += values.depths[2] * out;
+        lpResoSum += values.depths[3] * out;
 
         const size_t other = 1 - i;
         float speedMultiplier = 1.0f;
-        const float speedDepth = 2.0f * lfoToLfoParam[other]->get() - 1.0f;
-        if (std::abs (speedDepth) > 0.01f)
+        if (values.speedModulated)
         {
-            const float factor = 1.0f + 0.5f * speedDepth * lfo[other].getOutput();
+            const float factor = 1.0f + 0.5f * values.speedDepth * lfo[other].getOutput();
             speedMultiplier = factor * factor;
         }
 
@@ -290,9 +324,9 @@ void MainAudioProcessor::updateControls()
         speedMultiplier = std::clamp (speedMultiplier, 0.01f, 1.99f);
 
         float tempoHz = 0.0f;
-        if (choiceIndex (*lfoSyncTypeParam[i], syncTypeIndexCache[i]) == tempoSync)
+        if (values.syncType == tempoSync)
         {
-            tempoHz = (float) (bpm / (double) syncLength[i] / 60.0);
+            tempoHz = (float) (bpm / (double) values.syncLength / 60.0);
             speedMultiplier = 1.0f;
         }
 
@@ -305,10 +339,10 @@ void MainAudioProcessor::updateControls()
     for (auto* ramp : { &hpFreqRamp, &lpFreqRamp, &hpResoRamp, &lpResoRamp })
         ramp->step = std::abs (ramp->target - ramp->current) / glideSamples;
 
-    hpFreqRamp.target = std::clamp (hpFreqParam->get() + 0.5f * hpFreqSum, 0.0f, 1.0f);
-    lpFreqRamp.target = std::clamp (lpFreqParam->get() + 0.5f * lpFreqSum, 0.0f, 1.0f);
-    hpResoRamp.target = std::clamp (hpResoParam->get() + hpResoSum, 0.0f, 1.0f);
-    lpResoRamp.target = std::clamp (lpResoParam->get() + lpResoSum, 0.0f, 1.0f);
+    hpFreqRamp.target = std::clamp (p.hpFreq + 0.5f * hpFreqSum, 0.0f, 1.0f);
+    lpFreqRamp.target = std::clamp (p.lpFreq + 0.5f * lpFreqSum, 0.0f, 1.0f);
+    hpResoRamp.target = std::clamp (p.hpReso + hpResoSum, 0.0f, 1.0f);
+    lpResoRamp.target = std::clamp (p.lpReso + lpResoSum, 0.0f, 1.0f);
 
     const float hpFrequency = hpFrequencyCache.get (cutoffFor, logFreqRange, hpFreqRamp.next(), logFreqMin);
     const float lpFrequency = lpFrequencyCache.get (cutoffFor, logFreqRange, lpFreqRamp.next(), logFreqMin);
@@ -316,7 +350,7 @@ void MainAudioProcessor::updateControls()
     lpResoGain = resonanceGain (lpResoRamp.next());
 
     // 9. Filter set-up for the chosen character.
-    if (choiceIndex (*filterModeParam, filterModeIndexCache) == 1)
+    if (p.filterMode == 1)
     {
         hpLadder->setup (rate, (double) hpFrequency, (unsigned) hpStages, true, (double) hpResoGain);
         lpLadder->setup (rate, (double) lpFrequency, (unsigned) lpStages, false, (double) lpResoGain);

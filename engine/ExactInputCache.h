@@ -34,9 +34,9 @@ bool sameBits (const T& a, const T& b) noexcept
     the same bits, so that 0.0 and -0.0 differ and a value that is no number matches only itself: a reused result
     is always the very result the computation would give again.
 
-    The control update runs before every sample while the sound moves, but most of what it derives (exponentials,
-    curve exponents, choice indices, the sequencer's sums) comes from inputs that stay put for
-    many samples. Audio thread only; allocates nothing.
+    The control update runs before every sample while the sound moves, but much of what it derives (exponentials,
+    the oscillators' sines and curves) comes from inputs that stay put for many samples. Audio thread only;
+    allocates nothing.
 */
 template <typename Result, typename... Inputs>
 class ExactInputCache

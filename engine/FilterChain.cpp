@@ -27,15 +27,28 @@ void addPeak (PeakingBiquad& peak, double gain, double& left, double& right) noe
 
 StereoSample MainAudioProcessor::processSample (StereoSample input)
 {
-    // One watched parameter per sample; the ones behind a change are looked at on the next sample.
-    if (hpFreqParam->hasChanged() || lpFreqParam->hasChanged() || hpResoParam->hasChanged()
-        || lpResoParam->hasChanged())
-        requestUpdate();
+    // One watched parameter per sample; the ones behind a change are looked at on the next sample. None of the
+    // four can have moved while no parameter value was written since they were last all found unchanged.
+    const uint32_t changes = getParameterChangeCount();
+    if (! watchedUnchanged || changes != watchedChangeCount)
+    {
+        if (hpFreqParam->hasChanged() || lpFreqParam->hasChanged() || hpResoParam->hasChanged()
+            || lpResoParam->hasChanged())
+        {
+            requestUpdate();
+            watchedUnchanged = false;
+        }
+        else
+        {
+            watchedChangeCount = changes;
+            watchedUnchanged = true;
+        }
+    }
 
     double left = (double) input.left;
     double right = (double) input.right;
 
-    const int character = choiceIndex (*filterModeParam, filterModeIndexCache);
+    const int character = parameterReadings().filterMode;
 
     if (character == grungeLadderCharacter)
     {

@@ -121,16 +121,65 @@ public:
     };
     /** The step offsets' values: the highpass then the lowpass offset of step 1, then of step 2, and so on. */
     using StepOffsets = std::array<float, 2 * numSteps>;
-    /** The sequencer's last result with the clock (song position plus offset) and the step offsets it came from,
-        all compared by their bits (see sequencerAt). */
+    /** The sequencer's last result with the clock (song position plus offset) it came from, compared by its bits;
+        the step offsets it came from are those of the parameter readings, which mark it stale when they change
+        (see sequencerAt). */
     struct KeptSequencer
     {
         double clock = 0.0;
-        StepOffsets offsets {};
         SequencerResult result;
         bool valid = false;
     };
     KeptSequencer sequencerKept;
+
+    /** What the audio thread takes from the parameter values alone: the values themselves, the choice indices and
+        what follows from them without the host or the rate. Read afresh only after a parameter's value was
+        written (see parameterReadings). */
+    struct ParameterReadings
+    {
+        /** Per oscillator. */
+        struct Oscillator
+        {
+            float speed = 0.0f;
+            int syncType = 0;
+            /** The tempo length of the length choice, in quarter-note beats. */
+            float syncLength = 0.0f;
+            float phase = 0.0f;
+            int shape = 0;
+            float curveExponent = 1.0f;
+            float wobbleDepth = 0.0f;
+            /** The depths 2 x value - 1 onto the highpass cut-off, the lowpass cut-off, the highpass resonance and
+                the lowpass resonance, and whether any of them counts as modulation. */
+            std::array<float, 4> depths {};
+            bool modulates = false;
+            /** The other oscillator's depth onto this one's speed, and whether it is away from the centre. */
+            float speedDepth = 0.0f;
+            bool speedModulated = false;
+        };
+
+        std::array<Oscillator, numLfos> lfo {};
+        float hpFreq = 0.0f, lpFreq = 0.0f, hpReso = 0.0f, lpReso = 0.0f;
+        int hpStages = 0, lpStages = 0;
+        float hpResoBandwidth = 1.0f, lpResoBandwidth = 1.0f;
+        int filterMode = 0;
+        /** The sequencer's clock offset in beats (the display value of seq_offs) and the step offsets. */
+        float sequencerOffset = 0.0f;
+        StepOffsets stepOffsets {};
+
+        /** The parameter change count these readings were taken at (see getParameterChangeCount). */
+        uint32_t changeCount = 0;
+        bool valid = false;
+    };
+
+    /** The parameter readings, taken afresh when a parameter's value was written since they were last taken.
+        Audio thread (and callers outside a block, such as tests). */
+    const ParameterReadings& parameterReadings() noexcept
+    {
+        const uint32_t changes = getParameterChangeCount();
+        if (! readings.valid || changes != readings.changeCount)
+            readParameters (changes);
+        return readings;
+    }
     ValueSmoother hpFreqRamp, lpFreqRamp, hpResoRamp, lpResoRamp;
     /** The cut-offs in Hz from the cut-off glides' positions (and the two logarithms that map them). */
     ExactInputCache<float, float, float, float> hpFrequencyCache, lpFrequencyCache;
@@ -142,8 +191,6 @@ public:
     std::array<float, numLfos> wobbleRate {};
     /** wobbleRate from the sync type, the oscillator's constant, its speed and the working rate. */
     std::array<ExactInputCache<float, int, float, float, double>, numLfos> wobbleRateCache;
-    /** Each oscillator's curveExponent from its curve value. */
-    std::array<ExactInputCache<float, float>, numLfos> curveExponentCache;
     /** Each free-running oscillator's frequency in Hz from its speed value and speed multiplier. */
     std::array<ExactInputCache<float, float, float>, numLfos> lfoFrequencyCache;
     std::array<float, numLfos> wobbleDepth {};
@@ -151,23 +198,23 @@ public:
     float logFreqMin = 0.0f;
     float hpResoGain = 0.0f;
     float lpResoGain = 0.0f;
-    /** The choice indices the audio thread takes, each kept with the parameter value it came from. */
-    std::array<ExactInputCache<int, float>, numLfos> syncTypeIndexCache, syncLengthIndexCache, shapeIndexCache;
-    ExactInputCache<int, float> hpModeIndexCache, lpModeIndexCache, filterModeIndexCache;
     std::array<std::atomic<bool>, numLfos> lfoResetRequested {};
     std::array<std::atomic<float>, numLfos> lfoDisplayValue {};
 
 private:
     static BusesProperties makeBuses();
 
-    /** index(parameter), reused from `cache` while the parameter's value keeps its bits. Audio thread. */
-    static int choiceIndex (const juce::AudioParameterFloatVantrel& parameter, ExactInputCache<int, float>& cache) noexcept
-    {
-        return cache.get ([&parameter] (float value) { return parameter.getChoiceIndexForValue (value); }, parameter.get());
-    }
+    ParameterReadings readings;
+    /** Takes the parameter readings at the change count `changes`. */
+    void readParameters (uint32_t changes) noexcept;
 
-    /** The sequencer at a clock reading (song position plus offset, in beats), from the step offsets' current
-        values: computed afresh only when the clock or an offset has other bits than last time. Audio thread. */
+    /** The parameter change count at which processSample last found its four watched values unchanged. */
+    uint32_t watchedChangeCount = 0;
+    bool watchedUnchanged = false;
+
+    /** The sequencer at a clock reading (song position plus offset, in beats), from the step offsets of the
+        parameter readings: computed afresh, and its step flags published, only when the clock has other bits than
+        last time or the readings were taken afresh. Audio thread. */
     const SequencerResult& sequencerAt (double clock) noexcept;
 
     /** The host position for a control update: read from the play head once per block inside processBlock, and

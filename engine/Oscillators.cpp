@@ -44,7 +44,7 @@ void MainAudioProcessor::syncLfosToHost (float rate, float lengthFactor)
     for (size_t i = 0; i < lfo.size(); ++i)
     {
         auto& oscillator = lfo[i];
-        const float length = lengthFactor * syncLengthBeats[(size_t) choiceIndex (*lfoSyncLengthParam[i], syncLengthIndexCache[i])];
+        const float length = lengthFactor * parameterReadings().lfo[i].syncLength;
 
         const double cycles = bars / (double) length;
         const double inCycle = cycles - std::floor (cycles);
@@ -67,11 +67,13 @@ void MainAudioProcessor::configureLfo (int lfoIndex, float rate, float speedMult
     const auto i = (size_t) lfoIndex;
     auto& oscillator = lfo[i];
 
+    const auto& values = parameterReadings().lfo[i];
+
     float frequency = tempoHz;
     if (tempoHz == 0.0f)
-        frequency = lfoFrequencyCache[i].get (freeFrequency, lfoSpeedParam[i]->get(), speedMultiplier);
+        frequency = lfoFrequencyCache[i].get (freeFrequency, values.speed, speedMultiplier);
 
-    const int shapeIndex = choiceIndex (*lfoShapeParam[i], shapeIndexCache[i]);
+    const int shapeIndex = values.shape;
     switch (shapeIndex)
     {
         case 1: case 2: case 3: case 4: case 5:

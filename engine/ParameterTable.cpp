@@ -38,9 +38,11 @@ void MainAudioProcessor::createParameters()
         syncLengthBeats.push_back (length.beats);
     }
 
+    // Every parameter counts its writes in parameterChangeCount (see getParameterChangeCount).
     auto add = [this] (auto* parameter)
     {
         addParameter (parameter);
+        parameter->countChangesIn (parameterChangeCount);
         return parameter;
     };
 

@@ -47,6 +47,8 @@ void AudioParameterBoolVantrel::setValue (float newValue)
 
     // What AudioParameterBool::setValue does, which stays private to JUCE.
     this->*memberPointer (JuceBoolValue {}) = newValue;
+    if (changeCount != nullptr)
+        changeCount->fetch_add (1, std::memory_order_release);
     valueChanged (get());
 }
 

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <cstdint>
+
 namespace juce
 {
 
@@ -18,8 +21,14 @@ public:
     AudioParameterBoolVantrel (const ParameterID& parameterID, const String& displayName, bool defaultValue);
     ~AudioParameterBoolVantrel() override;
 
+    /** From now on every write of the value raises `count` by one, after the value is stored (release). Called
+        once, by the processor that owns the parameter, before the audio thread runs. */
+    void countChangesIn (std::atomic<uint32_t>& count) noexcept { changeCount = &count; }
+
 private:
     void setValue (float newValue) override;
+
+    std::atomic<uint32_t>* changeCount = nullptr;
 
     static AudioParameterBoolAttributes makeAttributes (AudioParameterBoolVantrel* self);
 

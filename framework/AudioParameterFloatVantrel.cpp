@@ -114,6 +114,8 @@ void AudioParameterFloatVantrel::setValue (float newValue)
 
     // What AudioParameterFloat::setValue does, which stays private to JUCE.
     this->*memberPointer (JuceFloatValue {}) = convertFrom0to1 (newValue);
+    if (changeCount != nullptr)
+        changeCount->fetch_add (1, std::memory_order_release);
     valueChanged (get());
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -77,6 +79,11 @@ public:
         return true;
     }
 
+    /** From now on every write of the value raises `count` by one, after the value is stored (release), so that
+        a reader of the count knows when values derived from this one must be worked out again. Called once, by
+        the processor that owns the parameter, before the audio thread runs. */
+    void countChangesIn (std::atomic<uint32_t>& count) noexcept { changeCount = &count; }
+
     void setUnit (const std::string& newUnit);
     int getNumSteps() const noexcept override { return numSteps; }
     std::vector<std::string> getChoiceNames() const { return choiceNames; }
@@ -105,6 +112,8 @@ public:
 
 private:
     void setValue (float newValue) override;
+
+    std::atomic<uint32_t>* changeCount = nullptr;
 
     static AudioParameterFloatAttributes makeAttributes (AudioParameterFloatVantrel* self);
     static float choiceDefault (int defaultIndex, int numSteps) noexcept;

@@ -34,6 +34,12 @@ public:
         Callable from any thread (two atomic stores: the flag, then the count). */
     void requestUpdate() noexcept;
 
+    /** How many times a parameter's value has been written (every parameter that counts its changes here, see
+        AudioParameterFloatVantrel::countChangesIn). Whatever depends on parameter values alone stays as it is
+        while this count stays put. Any thread: an acquire load, so that a caller that sees a count also sees the
+        values written before it. */
+    uint32_t getParameterChangeCount() const noexcept { return parameterChangeCount.load (std::memory_order_acquire); }
+
     /** settings[key] := value (the descriptive and kept attributes of the state chunk). */
     void setSetting (const String& key, const String& value);
 
@@ -94,6 +100,8 @@ public:
     /** Samples processed since the last update request (at most 2147483647): zeroed by every request, and
         brought up to date by the driver at the end of each block. */
     std::atomic<int> samplesSinceUpdate { 0 };
+    /** Raised by one after every write of a parameter value (see getParameterChangeCount). */
+    std::atomic<uint32_t> parameterChangeCount { 0 };
     std::map<String, String> settings;
     std::vector<std::pair<String, String>> programs;
     int currentProgram = 0;

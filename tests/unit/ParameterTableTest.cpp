@@ -2,6 +2,7 @@
 
 #include "engine/MainAudioProcessor.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -170,3 +171,30 @@ TEST_F (ParameterTable, SyncLengthListsAreTheTempoLengthTable)
     EXPECT_EQ (processor.syncLengthBeats[15], 0.166666672f);
 }
 
+
+TEST_F (ParameterTable, EveryWriteOfEveryParameterRaisesTheChangeCount)
+{
+    // The audio thread re-reads what it derives from parameter values only when this count moved: a parameter
+    // that did not count its writes would leave the engine on stale values.
+    for (auto* parameter : processor.getParameters())
+    {
+        SCOPED_TRACE (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID());
+        const uint32_t before = processor.getParameterChangeCount();
+        parameter->setValue (0.25f);
+        EXPECT_EQ (processor.getParameterChangeCount(), before + 1);
+        parameter->setValueNotifyingHost (0.75f);
+        EXPECT_EQ (processor.getParameterChangeCount(), before + 2);
+        parameter->setValue (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (processor.getParameterChangeCount(), before + 2) << "an ignored value counts as no write";
+    }
+
+    // A state load writes every parameter it names.
+    juce::XmlElement settings ("settings");
+    settings.setAttribute ("lfo1_shape", "0.5");
+    settings.setAttribute ("seq3_lpf", "0.25");
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (settings, chunk);
+    const uint32_t before = processor.getParameterChangeCount();
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (processor.getParameterChangeCount(), before + 2);
+}

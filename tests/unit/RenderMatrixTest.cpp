@@ -3,9 +3,10 @@
 // engine computes, however small, fails here; a speed-up must leave every hash as it is.
 //
 // The settings cover both characters and the pass-through indices, every slope on both sides, every shape, sync
-// type and length, curves, the sequencer, glides after jumps, resonance, extreme and out-of-table values, values
-// that are no number, automation between blocks (slopes, characters, shapes, sync types, speeds), rate changes,
-// transports without a position or toggling, the editor's reset requests, mono, block sizes and bad input samples.
+// type and length, curves, the sequencer, glides after jumps, small nudges of a still engine, resonance, extreme
+// and out-of-table values, values that are no number, automation between blocks (slopes, characters, shapes, sync
+// types, speeds), rate changes, transports without a position, toggling or standing still, the editor's reset
+// requests, state chunks loaded while audio runs, mono, block sizes and bad input samples.
 //
 // The hashes belong to the 64-bit x86 build: the 32-bit build's maths library rounds differently in the last
 // place, so it checks its sound against this build's with the interchange check instead.
@@ -42,7 +43,8 @@ namespace
         noPosition,  // a play head that gives no position
         zeroTempo,   // a position with tempo 0
         backwards,   // the song position jumps back by a bar every fourth block
-        toggling     // by block: no position, then song position 0, then moving at 120 bpm, and so on
+        toggling,    // by block: no position, then song position 0, then moving at 120 bpm, and so on
+        stopped      // stopped at song position 7.3 at 100 bpm: the clock stands still
     };
 
     /** What the case feeds in. */
@@ -140,6 +142,10 @@ namespace
             case Transport::toggling:
                 playHead.hasPosition = block % 3 != 0;
                 playHead.setTransport (120.0, block % 3 == 1 ? 0.0 : 2.0 + seconds * 2.0);
+                break;
+            case Transport::stopped:
+                playHead.setTransport (100.0, 7.3);
+                playHead.info.setIsPlaying (false);
                 break;
         }
     }
@@ -414,6 +420,26 @@ namespace
                    if (block % 5 == 0) r.set ("lp_reso", block % 10 == 0 ? 1.0f : 0.0f);
                }, Transport::moving, 48000.0, 30000 });
 
+        // Small nudges of the four main values after the engine has fallen still, one at a time, far enough apart
+        // that each glide arrives before the next: only the value watch notices them (the periodic update comes
+        // after the last sample). In between, parameters the sound does not depend on are written, and watched
+        // ones are written again with the values they have.
+        add ({ "nudges of a still engine",
+               [] (const Render& r) { r.set ("hp_freq", 0.3f); r.set ("lp_freq", 0.6f); r.set ("lp_reso", 0.4f); },
+               [] (const Render& r, int block) {
+                   static const char* const watched[] = { "hp_freq", "lp_freq", "hp_reso", "lp_reso" };
+                   static const float steps[] = { 0.0005f, -0.0006f, 0.001f, -0.0012f };
+                   r.set ("inertia", (float) (block % 5) / 4.0f);
+                   r.set ("link", (float) (block % 2));
+                   const auto* parameter = r.byId.at (watched[block % 4]);
+                   r.set (watched[block % 4], parameter->getValue());
+                   if (block >= 40 && block % 12 == 0)
+                   {
+                       const auto k = (size_t) ((block / 12) % 4);
+                       r.set (watched[k], r.byId.at (watched[k])->getValue() + steps[k]);
+                   }
+               }, Transport::moving, 48000.0, 60000, 256 });
+
         // Extremes: every parameter at 0, at 1, and at random values, also between choice steps.
         // (Slopes and characters set apart: at 0 or 1 they would bypass the filters.)
         add ({ "everything at 0", [] (const Render& r) {
@@ -590,6 +616,74 @@ namespace
                        if (block % 4 == 0)
                            r.processor.setRateAndBufferSizeDetails (rates[(block / 4) % 6], 512);
                    }, Transport::moving, 48000.0, 30000 });
+
+        // Settings changed between blocks while the transport stands still, so that the sequencer's clock and the
+        // host position keep their bits and only the parameters move: step offsets, shapes, curves, sync types,
+        // depths, speeds, slopes and the character, with spells in which nothing modulates.
+        add ({ "stopped transport, settings changed between blocks",
+               [] (const Render& r) { modulateEverything (r); r.set ("seq4_hpf", 0.7f); r.choice ("lfo1_mode", 6); },
+               [] (const Render& r, int block) {
+                   const auto step = std::to_string (1 + block % 10);
+                   r.set (("seq" + step + "_hpf").c_str(), (float) (block % 7) / 6.0f);
+                   r.set (("seq" + step + "_lpf").c_str(), block % 4 == 0 ? 0.5f : 0.3f);
+                   if (block % 3 == 0) r.choice ("lfo1_shape", (block / 3) % 8);
+                   if (block % 4 == 1) r.choice ("lfo2_shape", (block / 4) % 6);
+                   if (block % 5 == 2) r.set ("lfo1_curve", (float) (block % 9) / 8.0f);
+                   if (block % 6 == 3) r.choice ("lfo1_sync", (block / 6) % 5);
+                   if (block % 7 == 4) r.choice ("lfo2_sync", (block / 7) % 4);
+                   if (block % 8 == 5) r.choice ("hp_mode", (block / 8) % 6);
+                   if (block % 9 == 6) r.choice ("lp_mode", 1 + (block / 9) % 4);
+                   if (block % 11 == 7) r.choice ("filtmode", (block / 11) % 2);
+                   r.set ("lfo2T_lfo1", (float) (block % 5) / 4.0f);
+                   r.set ("lfo1_speed", 0.3f + 0.05f * (float) (block % 6));
+                   r.set ("seq_offs", block % 13 == 0 ? 0.52f : 0.5f);
+                   // Every twelfth block for four blocks: every depth and step offset at the centre, so that the
+                   // engine falls still and wakes again at the next change.
+                   const bool still = block % 12 >= 8;
+                   for (const char* id : { "lfo1T_hpf", "lfo1T_lpf", "lfo1T_hpr", "lfo1T_lpr", "lfo2T_hpf", "lfo2T_lpf",
+                                           "lfo2T_hpr", "lfo2T_lpr" })
+                       r.set (id, still ? 0.5f : 0.62f);
+                   if (still)
+                       for (int j = 1; j <= 10; ++j)
+                       {
+                           r.set (("seq" + std::to_string (j) + "_hpf").c_str(), 0.5f);
+                           r.set (("seq" + std::to_string (j) + "_lpf").c_str(), 0.5f);
+                       }
+               }, Transport::stopped, 48000.0, 40000, 128 });
+
+        // Under a stopped transport only the step offsets and the clock offset change, one at a time, with
+        // nothing else written: the sequencer must follow each of them.
+        add ({ "stopped transport, only step offsets changed between blocks",
+               [] (const Render& r) { r.set ("hp_freq", 0.3f); r.set ("lp_freq", 0.6f); },
+               [] (const Render& r, int block) {
+                   const auto step = std::to_string (1 + (block / 2) % 10);
+                   if (block % 3 == 0)
+                       r.set ("seq_offs", 0.5f + 0.0007f * (float) (block % 11));
+                   else
+                       r.set (("seq" + step + (block % 2 == 0 ? "_hpf" : "_lpf")).c_str(), (float) (block % 5) / 4.0f);
+               }, Transport::stopped, 48000.0, 30000, 256 });
+
+        // Settings that arrive with a state chunk between blocks, as when a host restores a project or a preset
+        // while audio runs, and values written again unchanged.
+        add ({ "state chunks loaded between blocks", modulateEverything,
+               [] (const Render& r, int block) {
+                   if (block % 4 == 1)
+                   {
+                       juce::XmlElement settings ("settings");
+                       settings.setAttribute ("lfo1_shape", juce::String ((float) ((block / 4) % 8) / 29.0f, 6));
+                       settings.setAttribute ("lfo2_curve", juce::String ((float) (block % 5) / 4.0f, 6));
+                       settings.setAttribute ("seq2_lpf", block % 8 == 1 ? "0.9" : "0.5");
+                       settings.setAttribute ("hp_mode", juce::String ((float) ((block / 4) % 5) / 9.0f, 6));
+                       settings.setAttribute ("lfo1_sync", block % 12 == 1 ? "0.333333" : "0.111111");
+                       settings.setAttribute ("lfo2T_lpf", block % 8 == 5 ? "0.5" : "0.7");
+                       juce::MemoryBlock chunk;
+                       juce::AudioProcessor::copyXmlToBinary (settings, chunk);
+                       r.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+                   }
+                   if (block % 4 == 3)
+                       for (auto* parameter : r.processor.getParameters())
+                           parameter->setValue (parameter->getValue());
+               }, Transport::moving, 48000.0, 30000, 256 });
 
         // Bad input samples: NaN counts as silence, the rest is clamped.
         add ({ "bad input samples", modulateEverything, nullptr, Transport::moving, 48000.0, 12000, 512, 2, 0.5f,
