@@ -193,6 +193,17 @@ public:
     std::array<ExactInputCache<float, int, float, float, double>, numLfos> wobbleRateCache;
     /** Each free-running oscillator's frequency in Hz from its speed value and speed multiplier. */
     std::array<ExactInputCache<float, float, float>, numLfos> lfoFrequencyCache;
+    /** The arguments and the speed reading of each oscillator's last configuration; not valid after the host
+        lock has set the increments (see configureLfo and syncLfosToHost). */
+    struct KeptConfiguration
+    {
+        float rate = 0.0f;
+        float speedMultiplier = 0.0f;
+        float tempoHz = 0.0f;
+        float speed = 0.0f;
+        bool valid = false;
+    };
+    std::array<KeptConfiguration, numLfos> configurationKept {};
     std::array<float, numLfos> wobbleDepth {};
     float logFreqRange = 0.0f;
     float logFreqMin = 0.0f;

@@ -37,6 +37,10 @@ void MainAudioProcessor::syncLfosToHost (float rate, float lengthFactor)
     if (! position.valid)
         return;
 
+    // The increments set here are not those of the oscillators' own configuration.
+    for (auto& kept : configurationKept)
+        kept.valid = false;
+
     const float meter = (float) position.numerator / (float) position.denominator;
     const double bars = position.ppq / (double) meter;
     const float bpm = (float) position.bpm;
@@ -69,6 +73,14 @@ void MainAudioProcessor::configureLfo (int lfoIndex, float rate, float speedMult
 
     const auto& values = parameterReadings().lfo[i];
 
+    // The same arguments and readings again set what the oscillator holds already, unless the host lock has set
+    // its increments meanwhile (shapes 6 and 7 are configured afresh every time).
+    auto& kept = configurationKept[i];
+    if (kept.valid && oscillator.shape == values.shape && sameBits (kept.rate, rate)
+        && sameBits (kept.speedMultiplier, speedMultiplier) && sameBits (kept.tempoHz, tempoHz)
+        && sameBits (kept.speed, values.speed))
+        return;
+
     float frequency = tempoHz;
     if (tempoHz == 0.0f)
         frequency = lfoFrequencyCache[i].get (freeFrequency, values.speed, speedMultiplier);
@@ -94,4 +106,6 @@ void MainAudioProcessor::configureLfo (int lfoIndex, float rate, float speedMult
             oscillator.configure (0, rate, frequency);
             break;
     }
+
+    kept = { rate, speedMultiplier, tempoHz, values.speed, shapeIndex != 6 && shapeIndex != 7 };
 }
