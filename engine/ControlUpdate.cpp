@@ -330,7 +330,8 @@ void MainAudioProcessor::updateControls()
             speedMultiplier = 1.0f;
         }
 
-        configureLfo ((int) i, (float) rate, speedMultiplier, tempoHz);
+        if (! isLfoConfigured ((int) i, (float) rate, speedMultiplier, tempoHz))
+            configureLfo ((int) i, (float) rate, speedMultiplier, tempoHz);
     }
 
     // 8. Glides: each closes 1 / (rate x T) of the distance to its previous target per update.

@@ -73,19 +73,16 @@ void MainAudioProcessor::configureLfo (int lfoIndex, float rate, float speedMult
 
     const auto& values = parameterReadings().lfo[i];
 
-    // The same arguments and readings again set what the oscillator holds already, unless the host lock has set
-    // its increments meanwhile (shapes 6 and 7 are configured afresh every time).
-    auto& kept = configurationKept[i];
-    if (kept.valid && oscillator.shape == values.shape && sameBits (kept.rate, rate)
-        && sameBits (kept.speedMultiplier, speedMultiplier) && sameBits (kept.tempoHz, tempoHz)
-        && sameBits (kept.speed, values.speed))
-        return;
-
     float frequency = tempoHz;
     if (tempoHz == 0.0f)
         frequency = lfoFrequencyCache[i].get (freeFrequency, values.speed, speedMultiplier);
 
     const int shapeIndex = values.shape;
+
+    // Kept before the host lock below, which marks it stale; the host-locked shapes are configured afresh every
+    // time (see isLfoConfigured).
+    configurationKept[i] = { rate, speedMultiplier, tempoHz, values.speed, shapeIndex != 6 && shapeIndex != 7 };
+
     switch (shapeIndex)
     {
         case 1: case 2: case 3: case 4: case 5:
@@ -106,6 +103,4 @@ void MainAudioProcessor::configureLfo (int lfoIndex, float rate, float speedMult
             oscillator.configure (0, rate, frequency);
             break;
     }
-
-    kept = { rate, speedMultiplier, tempoHz, values.speed, shapeIndex != 6 && shapeIndex != 7 };
 }
