@@ -338,11 +338,7 @@ void MainAudioProcessor::updateControls()
     const float glideTime = modulationActive ? 0.004f : 0.02f;
     const float glideSamples = (float) rate * glideTime;
     for (auto* ramp : { &hpFreqRamp, &lpFreqRamp, &hpResoRamp, &lpResoRamp })
-    {
-        // An arrived glide's step is +0, as the division would give (glideSamples is positive).
-        const float distance = std::abs (ramp->target - ramp->current);
-        ramp->step = distance == 0.0f ? 0.0f : distance / glideSamples;
-    }
+        ramp->step = std::abs (ramp->target - ramp->current) / glideSamples;
 
     hpFreqRamp.target = std::clamp (p.hpFreq + 0.5f * hpFreqSum, 0.0f, 1.0f);
     lpFreqRamp.target = std::clamp (p.lpFreq + 0.5f * lpFreqSum, 0.0f, 1.0f);
