@@ -106,7 +106,7 @@ done
 
 echo
 echo "CPU time per second of stereo audio at 48 kHz in 512-frame blocks (ms per s), $seconds s of white noise per run,"
-echo "$rounds interleaved rounds pinned to core $cpu of $(nproc):$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-), $(date -u +%Y-%m-%d)"
+echo "$rounds interleaved rounds pinned to core $cpu of $(nproc --all):$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-), $(date -u +%Y-%m-%d)"
 echo "(x Hermes: the median over the rounds of the ratio to Hermes Filter in the same round)"
 echo
 printf '%s\n' "${names[@]}" | awk -v hermes="$hermes" -v results="$results" '
