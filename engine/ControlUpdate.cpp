@@ -372,5 +372,5 @@ void MainAudioProcessor::updateControls()
                          || std::abs (hpResoRamp.target - hpResoRamp.current) > 0.0003f
                          || std::abs (lpResoRamp.target - lpResoRamp.current) > 0.0003f;
     if (modulationActive || gliding)
-        requestUpdate();
+        requestNextUpdate();
 }

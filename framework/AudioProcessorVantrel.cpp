@@ -15,8 +15,17 @@ AudioProcessorVantrel::~AudioProcessorVantrel() = default;
 
 void AudioProcessorVantrel::requestUpdate() noexcept
 {
-    // Release stores: whoever sees the flag also sees what was written before the request (the new parameter
-    // values); the count is zeroed after the flag, as the editor reads them.
+    // Whoever sees the request count or the flag also sees what was written before the request (the new
+    // parameter values); the sample count is zeroed after the flag, as the editor reads them. The count and the
+    // flag are sequentially consistent: see the end of an update in processBlock.
+    updateRequestCount.fetch_add (1);
+    updateRequested.store (true);
+    samplesSinceUpdate.store (0, std::memory_order_release);
+}
+
+void AudioProcessorVantrel::requestNextUpdate() noexcept
+{
+    nextUpdateRequested = true;
     updateRequested.store (true, std::memory_order_release);
     samplesSinceUpdate.store (0, std::memory_order_release);
 }
@@ -82,12 +91,23 @@ void AudioProcessorVantrel::processBlock (AudioBuffer<float>& buffer, MidiBuffer
         const bool requested = updateRequested.load (std::memory_order_acquire);
         if (requested || updateCounter == 0)
         {
-            // Sequentially consistent: the cleared flag is visible before the update reads any parameter, so a
-            // request made after those reads is never wiped out by the clear.
-            updateRequested.store (false);
+            // The flag stays up while the update runs; an update that asks for the next one leaves it up (the
+            // usual case while anything moves, with no fence on the way). Otherwise it is cleared after the
+            // update, and raised again if a request came from outside after the count was read here: such a
+            // request may have been made after the update read the values it brings. Both the clear and the
+            // second reading are sequentially consistent, as are the requester's count and flag, so either that
+            // reading sees the request or the request's flag comes after the clear.
+            const uint32_t requestsBefore = updateRequestCount.load (std::memory_order_acquire);
             if (requested)
                 uncounted = 0;
+            nextUpdateRequested = false;
             updateControls();
+            if (! nextUpdateRequested)
+            {
+                updateRequested.exchange (false);
+                if (updateRequestCount.load() != requestsBefore)
+                    updateRequested.store (true);
+            }
         }
 
         ++uncounted;

@@ -31,7 +31,7 @@ public:
 
     //==============================================================================
     /** Raises the update request: the next sample the driver processes runs updateControls().
-        Callable from any thread (two atomic stores: the flag, then the count). */
+        Callable from any thread (the request count, then the flag, then the sample count). */
     void requestUpdate() noexcept;
 
     /** How many times a parameter's value has been written (every parameter that counts its changes here, see
@@ -69,8 +69,13 @@ public:
 
     //==============================================================================
     /** The control-rate update. Runs on the audio thread before the processSample() of a sample, when an update
-        was requested or the sample counter wrapped to 0. It may call requestUpdate() to run again next sample. */
+        was requested or the sample counter wrapped to 0. It may call requestNextUpdate() to run again next sample. */
     virtual void updateControls() = 0;
+
+    /** From updateControls() only: the next sample runs updateControls() again. The same request as
+        requestUpdate() (the flag raised, the sample count zeroed), without raising the request count, which
+        only requests from outside the update need (see processBlock). */
+    void requestNextUpdate() noexcept;
 
     /** Turns one clamped input pair into one output pair; runs once for every sample of every block. */
     virtual StereoSample processSample (StereoSample input) = 0;
@@ -100,6 +105,10 @@ public:
     /** Samples processed since the last update request (at most 2147483647): zeroed by every request, and
         brought up to date by the driver at the end of each block. */
     std::atomic<int> samplesSinceUpdate { 0 };
+    /** Raised by one by every requestUpdate(), before the flag. */
+    std::atomic<uint32_t> updateRequestCount { 0 };
+    /** Whether the running update has called requestNextUpdate(). Audio thread. */
+    bool nextUpdateRequested = false;
     /** Raised by one after every write of a parameter value (see getParameterChangeCount). */
     std::atomic<uint32_t> parameterChangeCount { 0 };
     std::map<String, String> settings;

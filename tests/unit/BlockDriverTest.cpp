@@ -40,6 +40,9 @@ TEST (BlockDriver, UpdatesRunAtTheFirstSampleAndAfterRequestsFromEitherHook)
         const char* name;
         std::set<long long> requestInUpdateAt, requestInSampleAt;
         Samples expected;
+        // Samples whose update asks for the next one itself (requestNextUpdate); a requestUpdate() from inside
+        // an update stands for a request from another thread while the update runs.
+        std::set<long long> nextInUpdateAt {};
     };
 
     const Case cases[] = {
@@ -48,19 +51,31 @@ TEST (BlockDriver, UpdatesRunAtTheFirstSampleAndAfterRequestsFromEitherHook)
         { "process requests", {}, { 3 }, { 0, 4 } },
         { "update keeps re-requesting", { 0, 1, 2, 3, 4, 5, 6, 7 }, {}, { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
         { "request at the last sample", {}, { 7 }, { 0, 8 } },
+        { "update asks for the next one", {}, {}, { 0, 1, 2, 3 }, { 0, 1, 2 } },
+        { "update asks for the next one up to the block's end", {}, {}, { 0, 1, 2, 3, 4, 5, 6, 7, 8 },
+          { 0, 1, 2, 3, 4, 5, 6, 7 } },
+        { "request while the last asked-for update runs", { 3 }, {}, { 0, 1, 2, 3, 4 }, { 0, 1, 2 } },
+        { "both in one update, then nothing", { 2 }, {}, { 0, 1, 2, 3 }, { 0, 1, 2 } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         RecordingProcessor p;
-        p.onUpdate = [&] { if (c.requestInUpdateAt.count (p.samplesProcessed) != 0) p.requestUpdate(); };
+        p.onUpdate = [&]
+        {
+            if (c.requestInUpdateAt.count (p.samplesProcessed) != 0)
+                p.requestUpdate();
+            if (c.nextInUpdateAt.count (p.samplesProcessed) != 0)
+                p.requestNextUpdate();
+        };
         p.onSample = [&] { if (c.requestInSampleAt.count (p.samplesProcessed) != 0) p.requestUpdate(); };
 
         processSilence (p, 8);
         processSilence (p, 1); // a request from the block's last sample carries over to the next block
 
         EXPECT_EQ (p.updateSamples, c.expected);
+        EXPECT_FALSE (p.updateRequested.load()) << "the flag is down once nothing asks for another update";
     }
 }
 
