@@ -222,13 +222,13 @@ private:
     /** Whether configureLfo with these arguments would leave oscillator lfoIndex as it is: the same arguments and
         speed reading (by their bits) as its last configuration, its shape the one asked for, and no host lock
         since. For the control update, which has taken the parameter readings already. */
-    bool isLfoConfigured (int lfoIndex, float sampleRate, float speedMultiplier, float tempoHz) const noexcept
+    bool isLfoConfigured (int lfoIndex, float rate, float speedMultiplier, float tempoHz) const noexcept
     {
         const auto i = (size_t) lfoIndex;
         const auto& kept = configurationKept[i];
         const auto& values = readings.lfo[i];
         return kept.valid && sameBits (kept.speedMultiplier, speedMultiplier) && sameBits (kept.speed, values.speed)
-               && sameBits (kept.tempoHz, tempoHz) && sameBits (kept.rate, sampleRate) && lfo[i].shape == values.shape;
+               && sameBits (kept.tempoHz, tempoHz) && sameBits (kept.rate, rate) && lfo[i].shape == values.shape;
     }
 
     /** The parameter change count at which processSample last found its four watched values unchanged. */
