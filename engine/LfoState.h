@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/ExactInputCache.h"
+#include "engine/MersenneTwister.h"
 #include "engine/ValueSmoother.h"
 
 /** The shared triangle: -1 at phase 0, 0 at 0.25, +1 at 0.5, 0 at 0.75 (computed in double precision). */
@@ -31,7 +32,7 @@ struct LfoState
     float curveExponent = 1.0f;
     bool followsHost = false;
     ValueSmoother smoother;
-    std::mt19937 randomEngine;
+    MersenneTwister randomEngine;
     std::uniform_real_distribution<double> randomDistribution { -1.0, 1.0 };
 
     /** The present output, through the output curve. Writes the smoother's target for shapes 5 and 7. */
