@@ -367,10 +367,10 @@ void MainAudioProcessor::updateControls()
     }
 
     // 10. Run again next sample while anything moves.
-    const bool gliding = std::abs (hpFreqRamp.target - hpFreqRamp.current) > 0.0002f
-                         || std::abs (lpFreqRamp.target - lpFreqRamp.current) > 0.0002f
-                         || std::abs (hpResoRamp.target - hpResoRamp.current) > 0.0003f
-                         || std::abs (lpResoRamp.target - lpResoRamp.current) > 0.0003f;
-    if (modulationActive || gliding)
+    const auto gliding = [this] { return std::abs (hpFreqRamp.target - hpFreqRamp.current) > 0.0002f
+                                         || std::abs (lpFreqRamp.target - lpFreqRamp.current) > 0.0002f
+                                         || std::abs (hpResoRamp.target - hpResoRamp.current) > 0.0003f
+                                         || std::abs (lpResoRamp.target - lpResoRamp.current) > 0.0003f; };
+    if (modulationActive || gliding())
         requestNextUpdate();
 }

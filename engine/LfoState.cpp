@@ -99,6 +99,16 @@ float LfoState::octaveSaws (float p) noexcept
     return (float) ((sum * sum - 1.9) * 0.3);
 }
 
+float LfoState::smootherStepFor (float sampleRate) noexcept
+{
+    return 0.01f / sampleRate;
+}
+
+double LfoState::periodFor (float sampleRate) noexcept
+{
+    return 1.0 / (double) sampleRate;
+}
+
 float LfoState::curved (float y, float c) noexcept
 {
     const float u = (float) std::clamp (((double) y + 1.0) * 0.5, 0.0, 1.0);
@@ -110,7 +120,7 @@ void LfoState::configure (int newShape, float sampleRate, float frequency) noexc
 {
     shape = newShape;
     randomStep = (float) ((double) frequency * 0.003);
-    smoother.step = 0.01f / sampleRate;
+    smoother.step = smootherStepCache.get (smootherStepFor, sampleRate);
 
     if (frequency < 0.0f)
     {
@@ -118,7 +128,7 @@ void LfoState::configure (int newShape, float sampleRate, float frequency) noexc
         return;
     }
 
-    const double period = 1.0 / (double) sampleRate;
+    const double period = periodCache.get (periodFor, sampleRate);
     phaseIncrement = frequency / sampleRate;
     phaseIncrement2 = (float) ((double) frequency * 1.28396548763 * period);
     phaseIncrement3 = (float) ((double) frequency * 0.82343668762 * period);

@@ -49,6 +49,12 @@ private:
     ExactInputCache<float, float> octaveSawsCache;
     ExactInputCache<float, float, float> curveCache;
 
+    // What configure() derives from the rate alone: the smoother's step and the sample period.
+    ExactInputCache<float, float> smootherStepCache;
+    ExactInputCache<double, float> periodCache;
+
+    static float smootherStepFor (float sampleRate) noexcept;
+    static double periodFor (float sampleRate) noexcept;
     static float sineOfPhase (float phase) noexcept;
     static float octaveSaws (float phase) noexcept;
     static float curved (float value, float exponent) noexcept;

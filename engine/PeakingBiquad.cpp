@@ -6,6 +6,8 @@
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
+// Below it w0 is less than a quarter turn and cos w0 >= 0.
+constexpr double halfPi = 1.5707963267948966;
 // 0.498 as a single-precision constant, the same limit as the Butterworth sections.
 constexpr double maxCentreRatio = (double) 0.498f;
 // ln 2 / 2, rounded to single precision.
@@ -33,6 +35,17 @@ double largestSettlingAlpha (double cosW0, double sampleRate) noexcept
     const double d = 2.0 * (1.0 - cosDelta * (1.0 - epsilon)) / (epsilon * (2.0 - epsilon));
     return (d - 1.0) / inverseAmplitude;
 }
+
+/** A floor under largestSettlingAlpha for every centre up to a quarter of the rate: its value where cos w0 = 0.
+
+    While epsilon < 1 the limit grows with cos w0, so below a quarter of the rate (cos w0 >= 0) it is at least
+    this; the rounded arithmetic keeps that order. At rates with epsilon >= 1 there is no such floor. */
+double settlingAlphaUpToQuarterRate (double sampleRate) noexcept
+{
+    if (longestRingSeconds * sampleRate <= 1.0)
+        return -1.0;
+    return largestSettlingAlpha (0.0, sampleRate);
+}
 } // namespace
 
 void PeakingBiquad::updateCoefficients (double sampleRate, double frequency, double bandwidthOctaves) noexcept
@@ -52,8 +65,12 @@ void PeakingBiquad::updateCoefficients (double sampleRate, double frequency, dou
     const double w0 = centre * twoPi / sampleRate;
     const double sinW0 = std::sin (w0);
     const double cosW0 = std::cos (w0);
-    const double alpha = std::min (sinW0 * std::sinh (halfLn2 * bandwidthOctaves * w0 / sinW0),
-                                   largestSettlingAlpha (cosW0, sampleRate));
+    // The guard binds near Nyquist only: up to a quarter of the rate an alpha below its floor there is kept as it
+    // is, without working the limit out (at 1 kHz and above that floor is over 300, and the bandwidths the
+    // filters use give an alpha of at most 2.5 there).
+    const double bandAlpha = sinW0 * std::sinh (halfLn2 * bandwidthOctaves * w0 / sinW0);
+    const bool belowGuard = w0 <= halfPi && bandAlpha <= quarterRateSettlingAlpha.get (settlingAlphaUpToQuarterRate, sampleRate);
+    const double alpha = belowGuard ? bandAlpha : std::min (bandAlpha, largestSettlingAlpha (cosW0, sampleRate));
 
     b0 = 1.0 + alpha * amplitude;
     b1 = -2.0 * cosW0;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/ExactInputCache.h"
+
 /**
     A two-channel peaking equaliser with a fixed boost of +20 dB (the Audio EQ Cookbook's peaking biquad, with
     the bandwidth given in octaves), used for the resonance peaks.
@@ -53,4 +55,6 @@ struct PeakingBiquad
 private:
     /** The coefficients times 1 / a0, as processStereo() uses them; set with the coefficients. */
     double nb0 = 0.0, nb1 = 0.0, nb2 = 0.0, na1 = 0.0, na2 = 0.0;
+    /** By sample rate: the least alpha the near-Nyquist guard allows at any centre up to a quarter of the rate. */
+    ExactInputCache<double, double> quarterRateSettlingAlpha;
 };
