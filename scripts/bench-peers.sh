@@ -33,8 +33,8 @@ source "$here/scripts/ccache-env.sh"
 generator=(-G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 [ -f "$build_dir/CMakeCache.txt" ] && generator=()
 cmake -S "$here" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_LV2_HOST=ON >/dev/null
-cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-    --target vantrel_host vantrel_lv2_host VantrelHalcyraFilter_VST3
+"$here/scripts/build.sh" --profile-guided --target vantrel_host --target vantrel_lv2_host \
+    --target VantrelHalcyraFilter_VST3 "$build_dir"
 
 host=("$build_dir/tools/vantrel_host" --plugin
       "$build_dir/plugin/VantrelHalcyraFilter_artefacts/Release/VST3/Vantrel Halcyra Filter.vst3"

@@ -10,7 +10,7 @@ build="$here/build"
 bundle_name="Vantrel Halcyra Filter.vst3"
 
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh" --target VantrelHalcyraFilter_VST3 --target vantrel_host "$build"
+"$here/scripts/build.sh" --profile-guided --target VantrelHalcyraFilter_VST3 --target vantrel_host "$build"
 
 install_dir="$HOME/.vst3"
 mkdir -p "$install_dir"

@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/stages.sh"
 stages_begin
 "$here/scripts/setup.sh"
-if stage_build "64-bit build" "$here/scripts/build.sh" "$here/build"; then
+if stage_build "64-bit build" "$here/scripts/build.sh" --profile-guided "$here/build"; then
     stage_ctest "64-bit tests" "$here/build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 fi
 stage_script "i386 stages" "$here/scripts/test-i386.sh"

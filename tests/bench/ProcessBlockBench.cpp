@@ -85,3 +85,11 @@ BENCHMARK_CAPTURE (processBlockBench, still, Setting::still)->Unit (benchmark::k
 BENCHMARK_CAPTURE (processBlockBench, typical, Setting::typical)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlockBench, worst, Setting::worst)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlockBench, grungeWorst, Setting::grungeWorst)->Unit (benchmark::kMicrosecond);
+
+// The training run of a profile-guided build (scripts/build.sh --profile-guided): the four settings for a fixed
+// number of blocks each, so that the profile, and with it the optimised code, is the same at every run.
+constexpr int trainingBlocks = 400;
+BENCHMARK_CAPTURE (processBlockBench, training_still, Setting::still)->Iterations (trainingBlocks);
+BENCHMARK_CAPTURE (processBlockBench, training_typical, Setting::typical)->Iterations (trainingBlocks);
+BENCHMARK_CAPTURE (processBlockBench, training_worst, Setting::worst)->Iterations (trainingBlocks);
+BENCHMARK_CAPTURE (processBlockBench, training_grungeWorst, Setting::grungeWorst)->Iterations (trainingBlocks);
