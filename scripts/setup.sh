@@ -29,7 +29,7 @@ fi
 packages=(build-essential cmake ninja-build ccache pkg-config dpkg-dev xz-utils ca-certificates
           libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxext-dev libxcomposite-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
-          libgtest-dev libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
+          libgtest-dev libbenchmark-dev valgrind xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
           debian-archive-keyring)
 i386_packages=(gcc-multilib g++-multilib qemu-user pkgconf:i386 libfreetype-dev:i386 libfontconfig1-dev:i386 libpng-dev:i386
                libjpeg-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libx11-dev:i386 libx11-6:i386 libxext6:i386 libxrandr2:i386
