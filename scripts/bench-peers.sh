@@ -29,12 +29,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-source "$here/scripts/ccache-env.sh"
-generator=(-G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-[ -f "$build_dir/CMakeCache.txt" ] && generator=()
-cmake -S "$here" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_LV2_HOST=ON >/dev/null
+# build.sh configures a new build folder with the LV2 host on; a folder configured before gets it switched on here.
+[ -f "$build_dir/CMakeCache.txt" ] && cmake -S "$here" -B "$build_dir" -DVANTREL_BUILD_LV2_HOST=ON >/dev/null
 "$here/scripts/build.sh" --profile-guided --target vantrel_host --target vantrel_lv2_host \
-    --target VantrelHalcyraFilter_VST3 "$build_dir"
+    --target VantrelHalcyraFilter_VST3 "$build_dir" -DVANTREL_BUILD_LV2_HOST=ON
 
 host=("$build_dir/tools/vantrel_host" --plugin
       "$build_dir/plugin/VantrelHalcyraFilter_artefacts/Release/VST3/Vantrel Halcyra Filter.vst3"
