@@ -5,9 +5,11 @@
 // measured blocks follow one second of warm-up. Under callgrind, the instructions per measured block are the
 // cost of processBlock called from processBlockBench (not from warmUp) divided by its calls.
 //
-// Compare two builds in one interleaved run on one pinned core, for example:
+// Compare two builds in one interleaved run on one pinned core, for example (the filter leaves out the training
+// entries at the end of this file):
 //   for round in 1 2 3 4 5; do for b in old new; do
-//     taskset -c 3 $b/tests/bench/vantrel_bench --benchmark_filter=processBlockBench; done; done
+//     taskset -c 3 $b/tests/bench/vantrel_bench --benchmark_filter='processBlockBench/(still|typical|worst|grungeWorst)$'
+//   done; done
 
 #include <benchmark/benchmark.h>
 
