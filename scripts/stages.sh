@@ -1,7 +1,8 @@
 # Stages of a test run and the one summary at its end; sourced by the test scripts.
 #
 # Every stage adds a line "name<TAB>passed<TAB>failed<TAB>skipped<TAB>note" to the file named by
-# VANTREL_STAGE_RESULTS. The
+# VANTREL_STAGE_RESULTS, followed by a line "test<TAB>-<TAB>0<TAB>0<TAB>why" for each of its tests that did not run
+# (skipped, or a test group whose tool is missing, see tests/not-run.sh), so that the summary names it. The
 # outermost script (the first to call stages_begin) creates that file and prints the summary with stages_end: the
 # stages' counts, then "N passed, M failed" for the whole run. A stage that cannot run its tests at all (a failed
 # build, a test program that does not start) counts as one failure, so that M is never 0 when something went wrong.
@@ -25,6 +26,11 @@ stages_failed() {
 # stage_record NAME PASSED FAILED [SKIPPED [NOTE]]
 stage_record() {
     printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "${4:-0}" "${5:-}" >> "$VANTREL_STAGE_RESULTS"
+}
+
+# stage_record_not_run TEST WHY: a test of the stage just recorded that did not run, shown under it in the summary.
+stage_record_not_run() {
+    printf '%s\t-\t0\t0\t%s\n' "$1" "${2:-no reason given}" >> "$VANTREL_STAGE_RESULTS"
 }
 
 # stage_step NAME COMMAND...: one check that passes when COMMAND exits with 0. Its output is kept out of the log
@@ -63,8 +69,8 @@ stage_ctest() {
     ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log" || status=$?
     line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
     skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .* \((Skipped|Disabled)\)$' "$log" || true)
-    rm -f "$log"
     if [ -z "$line" ]; then
+        rm -f "$log"
         stage_record "$name" 0 1 0 "ctest ran no tests (exit status $status)"
         return 0
     fi
@@ -72,6 +78,18 @@ stage_ctest() {
     failed=$(sed -E 's/.*% tests passed, ([0-9]+) tests? failed.*/\1/' <<< "$line")
     [ "$status" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
     stage_record "$name" $((total - failed - skipped)) "$failed" "$skipped"
+    # Why each skipped test did not run, from its output in CTest's log: a stand-in's "not run: ..." line, or the
+    # message under GoogleTest's "...: Skipped".
+    local test reasons
+    reasons=$(awk '/^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); test = $0; after = 0; next }
+                   /^not run: / && test != "" { sub(/^not run: /, ""); print test "\t" $0; test = ""; next }
+                   after && test != "" { print test "\t" $0; test = ""; next }
+                   { after = /: Skipped$/ }' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true)
+    while IFS= read -r test; do
+        stage_record_not_run "$test" "$(awk -F'\t' -v t="$test" '$1 == t { print $2; exit }' <<< "$reasons")"
+    done < <(grep -E '^[[:space:]]+[0-9]+ - .* \((Skipped|Disabled)\)$' "$log" \
+             | sed -E 's/^[[:space:]]+[0-9]+ - (.*) \((Skipped|Disabled)\)$/\1/')
+    rm -f "$log"
 }
 
 # stage_gtest NAME PROGRAM [ARGUMENTS...]: a GoogleTest program, counted from its XML report. A program that
@@ -88,17 +106,31 @@ stage_gtest() {
         return 0
     fi
     counts=$(grep -m1 -o '<testsuites [^>]*>' "$xml")
+    # Each skipped test with the last line of its skip message (the one given to GTEST_SKIP).
+    local skips
+    skips=$(awk '/<testcase / && /result="skipped"/ {
+                     n = $0; sub(/.* name="/, "", n); sub(/".*/, "", n)
+                     c = $0; sub(/.* classname="/, "", c); sub(/".*/, "", c); test = c "." n; next }
+                 /<skipped message="/ && test != "" {
+                     m = $0; sub(/.*<skipped message="/, "", m); sub(/".*/, "", m); sub(/.*&#x0A;/, "", m)
+                     gsub(/&quot;/, "\"", m); gsub(/&apos;/, "\x27", m); gsub(/&lt;/, "<", m); gsub(/&gt;/, ">", m)
+                     gsub(/&amp;/, "\\&", m); print test "\t" m; test = "" }' "$xml")
     rm -f "$xml"
     stage_attribute() { sed -nE "s/.* $1=\"([0-9]+)\".*/\1/p" <<< "$counts"; }
     tests=$(stage_attribute tests)
     failures=$(stage_attribute failures)
     errors=$(stage_attribute errors)
     disabled=$(stage_attribute disabled)
-    skipped=$(stage_attribute skipped)
+    # (The summary element of the report carries no count of skipped tests: they are counted one by one.)
+    skipped=$(grep -c . <<< "$skips" || true)
     failed=$((${failures:-0} + ${errors:-0}))
     [ "$status" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
     stage_record "$name" $((${tests:-0} - ${failures:-0} - ${errors:-0} - ${disabled:-0} - ${skipped:-0})) "$failed" \
         $((${disabled:-0} + ${skipped:-0}))
+    local test why
+    while IFS=$'\t' read -r test why; do
+        [ -n "$test" ] && stage_record_not_run "$test" "$why"
+    done <<< "$skips"
 }
 
 # stage_script NAME COMMAND...: another test script, which records its own stages; when it stops with an error
@@ -121,7 +153,8 @@ stages_end() {
     if [ "$stages_owner" -eq 1 ]; then
         echo
         echo "== Summary"
-        awk -F'\t' '{ printf "%-48s %6d passed %6d failed%s%s\n", $1, $2, $3, ($4 > 0 ? sprintf(" %6d skipped", $4) : ""),
+        awk -F'\t' '$2 == "-" { printf "    not run: %s (%s)\n", $1, $5; next }
+                     { printf "%-48s %6d passed %6d failed%s%s\n", $1, $2, $3, ($4 > 0 ? sprintf(" %6d skipped", $4) : ""),
                              ($5 == "" ? "" : "  (" $5 ")") }' "$VANTREL_STAGE_RESULTS"
         awk -F'\t' '{ p += $2; f += $3; s += $4 }
                      END { printf "%d passed, %d failed%s\n", p, f, (s > 0 ? sprintf(", %d skipped", s) : "") }' \

@@ -67,6 +67,8 @@ for gate in "${gates[@]}"; do
                             -artifact_prefix="$dir/" "$work"
                         rm -rf "$work"
                     done
+                else
+                    stage_record_not_run "ASan/UBSan fuzz runs" "VANTREL_FUZZ=0"
                 fi
             fi
             ;;
