@@ -26,35 +26,51 @@ set(PKG_CONFIG_EXECUTABLE /usr/bin/i686-linux-gnu-pkg-config CACHE FILEPATH "pkg
 set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu)
 
 # The built programs (tests, JUCE's manifest helper) run natively where this kernel executes 32-bit x86 programs,
-# and through qemu-i386 where it cannot (a kernel without IA-32 emulation, or with it switched off). A small
-# program built with -m32 finds out once per build folder; -DVANTREL_I386_NATIVE=OFF forces the emulator.
+# and through qemu-i386 where it cannot (a kernel without IA-32 emulation, or with it switched off). Either way CMake
+# is handed a program runner (CMAKE_CROSSCOMPILING_EMULATOR): only then does a cross build put the built program's
+# path, behind the runner, into the commands that name it (JUCE's post-build step names its manifest helper by target).
+# Natively the runner is linux32, the i686 personality: a 32-bit process on a 64-bit kernel otherwise reads "x86_64"
+# from uname, and the VST3 module loader would look for Contents/x86_64-linux instead of the i686-linux folder that
+# a 32-bit host finds. qemu-i386 reports i686 itself. A small program built with -m32 finds out once per build
+# folder whether it runs under linux32 and sees i686 there; -DVANTREL_I386_NATIVE=ON or OFF sets the choice.
 # try_compile projects read this file again: they are handed the answer instead of probing anew.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VANTREL_I386_NATIVE)
+find_program(VANTREL_LINUX32 linux32)
 if(NOT DEFINED VANTREL_I386_NATIVE)
     set(probe_dir "${CMAKE_BINARY_DIR}/CMakeFiles/i386-probe")
-    file(WRITE "${probe_dir}/probe.c" "int main(void) { return 0; }\n")
+    file(WRITE "${probe_dir}/probe.c" [=[
+#include <string.h>
+#include <sys/utsname.h>
+int main(void) { struct utsname u; return uname(&u) != 0 || strcmp(u.machine, "i686") != 0; }
+]=])
     execute_process(COMMAND gcc -m32 probe.c -o probe WORKING_DIRECTORY "${probe_dir}"
                     RESULT_VARIABLE probe_built OUTPUT_QUIET ERROR_QUIET)
     set(probe_ran 1)
-    if(probe_built EQUAL 0)
-        execute_process(COMMAND "${probe_dir}/probe" RESULT_VARIABLE probe_ran OUTPUT_QUIET ERROR_QUIET)
+    if(probe_built EQUAL 0 AND VANTREL_LINUX32)
+        execute_process(COMMAND "${VANTREL_LINUX32}" "${probe_dir}/probe" RESULT_VARIABLE probe_ran OUTPUT_QUIET ERROR_QUIET)
     endif()
     if(probe_ran STREQUAL "0")
         set(native ON)
     else()
         set(native OFF)
     endif()
-    set(VANTREL_I386_NATIVE ${native} CACHE BOOL "Run the built i386 programs natively (OFF: through qemu-i386)")
+    set(VANTREL_I386_NATIVE ${native} CACHE BOOL "Run the built i386 programs natively under linux32 (OFF: through qemu-i386)")
     if(native)
-        message(STATUS "i386 programs run natively")
+        message(STATUS "i386 programs run natively, under linux32")
     else()
         message(STATUS "i386 programs run through qemu-i386 (this kernel does not run them)")
     endif()
 endif()
-if(NOT VANTREL_I386_NATIVE)
+if(VANTREL_I386_NATIVE)
+    if(NOT VANTREL_LINUX32)
+        message(FATAL_ERROR "linux32 (util-linux) not found: it runs the i386 programs with the i686 personality")
+    endif()
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${VANTREL_LINUX32}")
+else()
     find_program(VANTREL_QEMU_I386 qemu-i386 REQUIRED)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${VANTREL_QEMU_I386}")
 endif()
 
-# The VST3 module loader looks for Contents/<uname -m>-linux, and a 32-bit x86 process reports i686.
+# The VST3 module loader looks for Contents/<uname -m>-linux, and a 32-bit x86 process reports i686 (on a 32-bit
+# system, and under either runner above).
 set(JUCE_TARGET_ARCHITECTURE i686 CACHE INTERNAL "Architecture folder name inside the VST3 bundle")

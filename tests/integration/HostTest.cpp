@@ -102,6 +102,25 @@ TEST_F (HostTest, SeesTheFactoryAndItsThreeClasses)
     }
 }
 
+// A VST3 host loads the module from Contents/<machine>-linux, the machine name read from uname: the 32-bit build's
+// programs must read i686 there, as a 32-bit host on a 32-bit system does, whether they run natively or emulated.
+TEST_F (HostTest, LoadsTheModuleOfItsMachine)
+{
+#if defined (__i386__)
+    const juce::String machine = "i686";
+#else
+    const juce::String machine = "x86_64";
+#endif
+    const auto run = host ({ "--identity" });
+    ASSERT_EQ (run.exitCode, 0);
+    const auto module = run.of ("module");
+    ASSERT_EQ (module.size(), 1u);
+    const auto binary = "Contents/" + machine + "-linux/" + juce::File (VANTREL_BUNDLE).getFileNameWithoutExtension() + ".so";
+    ASSERT_EQ (module[0].size(), 3);
+    EXPECT_EQ (module[0][1], machine);
+    EXPECT_EQ (module[0][2], binary);
+}
+
 TEST_F (HostTest, ModuleInfoListsTheSameClassIdentifiers)
 {
     const auto json = juce::File (VANTREL_BUNDLE).getChildFile ("Contents/Resources/moduleinfo.json").loadFileAsString();

@@ -1,6 +1,7 @@
 #include "FactoryInfo.h"
 
 #include <dlfcn.h>
+#include <sys/utsname.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant",
                                      "-Wextra-semi", "-Wunused-parameter", "-Wsign-conversion", "-Wconversion")
@@ -64,22 +65,24 @@ namespace
     };
 } // namespace
 
+juce::String FactoryInfo::machineName()
+{
+    struct utsname names {};
+    return uname (&names) == 0 ? juce::String (names.machine) : juce::String();
+}
+
 juce::File FactoryInfo::findModuleBinary (const juce::File& bundle)
 {
-    for (const auto& folder : bundle.getChildFile ("Contents").findChildFiles (juce::File::findDirectories, false, "*-linux"))
-    {
-        const auto binaries = folder.findChildFiles (juce::File::findFiles, false, "*.so");
-        if (! binaries.isEmpty())
-            return binaries.getFirst();
-    }
-    return {};
+    return bundle.getChildFile ("Contents").getChildFile (machineName() + "-linux")
+                 .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
 }
 
 juce::String FactoryInfo::print (const juce::File& bundle)
 {
     const auto binary = findModuleBinary (bundle);
+    std::printf ("module\t%s\t%s\n", machineName().toRawUTF8(), binary.getRelativePathFrom (bundle).toRawUTF8());
     if (! binary.existsAsFile())
-        return "no module binary in " + bundle.getFullPathName();
+        return "no module binary in " + bundle.getFullPathName() + " for this machine (" + machineName() + ")";
 
     LoadedModule module (binary);
     if (module.handle == nullptr)

@@ -22,6 +22,8 @@ const char* const helpText = R"(usage: vantrel_host --plugin BUNDLE.vst3 [option
 Loads the VST3 bundle and does, in this order, what the options ask:
   --identity              print the plug-in as the host sees it:
                             plugin  name  manufacturer  version  category  (JUCE's description)
+                            module  machine  binary  (the uname machine name and the module binary that
+                                                      a host on this machine loads, inside the bundle)
                             factory  vendor  url  email  flags
                             class  index  cid  cid-bytes  category  name  cardinality  vendor  version
                                    sub-categories  class-flags  sdk-version
