@@ -1,12 +1,14 @@
 // The steps below are XmlDocument's (juce_XmlDocument.cpp), taken in the same order over the same characters with
 // JUCE's own character functions, so that every text takes the same path: where XmlDocument recurses into a child
 // element or into the text of an entity, this reader pushes a frame on a list and comes back to it. The only other
-// departures are the three refusals and the memory of failed searches (see find()).
+// departures are the three refusals, the memory of failed searches (see find()) and the values, which are put together
+// as UTF-8 bytes and made into a String once (see characters).
 
 #include "framework/StateChunkReader.h"
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace juce
 {
@@ -28,6 +30,25 @@ namespace
         while (isIdentifierChar (*p))
             ++p;
         return p;
+    }
+
+    /** Appends a character's UTF-8 as appending it to a String does: nothing for 0, otherwise the bytes
+        CharPointer_UTF8::write() makes of it, also of a code beyond Unicode (a reference may give any 32 bits). */
+    void appendCharacter (std::string& bytes, juce_wchar c)
+    {
+        if (c == 0)
+            return;
+
+        char encoded[4];
+        CharPointer_UTF8 end (encoded);
+        end.write (c);
+        bytes.append (encoded, end.getAddress());
+    }
+
+    /** A String holding these UTF-8 bytes as they are: String copies text of its own encoding without decoding it. */
+    String toString (const std::string& bytes)
+    {
+        return String (CharPointer_UTF8 (bytes.data()), CharPointer_UTF8 (bytes.data() + bytes.size()));
     }
 
     class Reader
@@ -105,6 +126,11 @@ namespace
         int openElements = 0, deepest = 0;
         String tagName;
         std::vector<StateChunkReader::Attribute> attributes;
+
+        /** The UTF-8 of the attribute value or the entity being read. XmlDocument appends each piece of a value to a
+            String, which looks for the end of its text and reallocates at every append: a value of many references
+            took time growing with the square of its length. */
+        std::string characters;
 
         /** For each pattern, a position of the current text from which it is known not to occur. */
         std::array<const char*, numPatterns> absentFrom {};
@@ -233,7 +259,7 @@ namespace
             }
         }
 
-        void readQuotedString (String& result)
+        void readQuotedString (std::string& result)
         {
             const auto quote = readNextChar();
 
@@ -261,13 +287,13 @@ namespace
 
                         if (character == quote)
                         {
-                            result.appendCharPointer (start, input);
+                            result.append (start.getAddress(), input.getAddress());
                             ++input;
                             return;
                         }
                         if (character == '&')
                         {
-                            result.appendCharPointer (start, input);
+                            result.append (start.getAddress(), input.getAddress());
                             break;
                         }
                         if (character == 0)
@@ -282,7 +308,7 @@ namespace
             }
         }
 
-        void readEntity (String& result)
+        void readEntity (std::string& result)
         {
             ++input; // the ampersand
 
@@ -373,7 +399,7 @@ namespace
                     return;
                 }
 
-                result << (juce_wchar) charCode;
+                appendCharacter (result, (juce_wchar) charCode);
             }
             else
             {
@@ -391,7 +417,7 @@ namespace
                     // carries on with its name as the text.
                     input += closingSemiColon + 1;
                     setLastError (true);
-                    result += String (entityNameStart, (size_t) closingSemiColon);
+                    result.append (entityNameStart.getAddress(), input.getAddress() - 1);
                 }
             }
         }
@@ -468,12 +494,12 @@ namespace
 
                     if (nextChar == '"' || nextChar == '\'')
                     {
-                        String value;
-                        readQuotedString (value);
+                        characters.clear();
+                        readQuotedString (characters);
                         if (refusal)
                             return Start::none;
                         if (isOuterElement)
-                            attributes.push_back ({ String (nameStart, nameEnd), value });
+                            attributes.push_back ({ String (nameStart, nameEnd), toString (characters) });
                         continue;
                     }
                 }
@@ -641,18 +667,19 @@ namespace
 
                 if (c == '&')
                 {
-                    String entity;
-                    readEntity (entity);
+                    characters.clear();
+                    readEntity (characters);
                     if (refusal)
                         return Run::finished;
 
-                    if (entity.startsWithChar ('<') && entity[1] != 0)
+                    // An entity of more than one character that starts with '<' (none of its bytes is 0).
+                    if (characters.size() > 1 && characters[0] == '<')
                     {
                         frames[index].inText = true;
 
                         Frame frame;
                         frame.isEntityText = true;
-                        frame.entityText = entity;
+                        frame.entityText = toString (characters);
                         frame.savedInput = input;
                         frame.savedOutOfData = outOfData;
                         frame.savedAbsent = absentFrom;

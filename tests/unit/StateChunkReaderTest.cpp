@@ -60,6 +60,7 @@ TEST (StateChunkReader, ReadsWhatJucesReaderReads)
         "<settings a=\"1\"><child b=\"2\"><x/></child>text &amp; more<![CDATA[<a><a>]]><!-- <a> --></settings>",
         "<settings a=\"1\">&<c d=\"1\"><e/></c>;</settings>",
         "<settings a=\"1\">&<c>&amp</settings>",
+        "<settings a=\"1\">&#60;b/&#62;&lt;b/&gt;&<;&<b/>;</settings>",
         "<!DOCTYPE settings [<!ELEMENT settings ANY>]><settings a=\"&x;\"/>",
         "<settings a=\"1\"></wrong>",
         "<settings a=\"1\"><b c>&foo;</settings>",  // a reference JUCE's reader carries on after clears the error
@@ -107,6 +108,53 @@ TEST (StateChunkReader, ReadsWhatJucesReaderReads)
                 EXPECT_EQ (result.attributes[(size_t) i].value.toStdString(), expected->getAttributeValue (i).toStdString());
             }
             EXPECT_GE (result.depth, xmlTreeDepth (*expected));
+        }
+    }
+}
+
+TEST (StateChunkReader, ValuesOfManyReferencesReadAsJucesReaderReadsThem)
+{
+    // Each value holds one kind of reference a thousand times over, in pairs between runs of plain text: the
+    // reader puts a value together from its pieces, and must give the bytes that XmlDocument's String appends give,
+    // also for codes beyond Unicode, which JUCE writes as it writes any other, and for code 0, which adds nothing.
+    struct Case
+    {
+        const char* name;
+        std::string reference;
+    };
+
+    const Case cases[] = {
+        { "decimal", "&#233;" },
+        { "hexadecimal", "&#x1F600;" },
+        { "of one to four bytes", "&#65;&#X20AC;&#x7FF;&#65535;&#1114111;" },
+        { "the five named ones", "&amp;&lt;&gt;&quot;&apos;" },
+        { "named ones in any case", "&AMP;&Lt;&gT;&QUOT;&Apos;" },
+        { "an unknown entity stands for its name", "&foo;&\xc3\xa9t\xc3\xa9;" },
+        { "code 0", "&#0;&#x0;&#x00000000;" },
+        { "surrogates", "&#xD800;&#57343;" },
+        { "beyond Unicode", "&#x110000;&#2097151;&#x3FFFFFF;" },
+        { "the largest codes", "&#x7FFFFFFF;&#x80000000;&#xFFFFFFFF;" },
+        { "codes past 32 bits", "&#4294967296;&#4294967529;&#999999999999;" },
+        { "too many digits", "&#x123456789;&#1234567890123;" },
+        { "no reference", "&#;&#xZ;&#a;&#x;" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto value = repeat (c.reference + c.reference + "ab\xc3\xa9 \xf0\x9d\x84\x9e", 1000);
+        const auto bytes = chunk (declaration + "<settings a=\"" + value + "\" b='&#233;" + value + "' c=\"after\"/>");
+
+        const auto expected = juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size());
+        ASSERT_NE (expected, nullptr);
+        const auto result = juce::StateChunkReader::read (bytes.data(), (int) bytes.size());
+        ASSERT_EQ (result.outcome, Outcome::element);
+        ASSERT_EQ ((int) result.attributes.size(), expected->getNumAttributes());
+        for (int i = 0; i < expected->getNumAttributes(); ++i)
+        {
+            EXPECT_EQ (result.attributes[(size_t) i].name, expected->getAttributeName (i));
+            EXPECT_TRUE (result.attributes[(size_t) i].value.toStdString() == expected->getAttributeValue (i).toStdString())
+                << expected->getAttributeName (i);
         }
     }
 }
