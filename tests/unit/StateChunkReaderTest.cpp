@@ -89,9 +89,17 @@ TEST (StateChunkReader, ReadsWhatJucesReaderReads)
         {
             const auto bytes = chunk (prefix + text);
             SCOPED_TRACE (prefix + text);
+            const auto result = juce::StateChunkReader::read (bytes.data(), (int) bytes.size());
+
+            // A processing instruction behind the declaration is refused before a step is taken, as is any after the
+            // text's first '<' (see RefusesUnreadableTextThroughEitherEntryPoint).
+            if (! prefix.empty() && std::string (text).find ("<?") != std::string::npos)
+            {
+                EXPECT_EQ (result.outcome, Outcome::unreadableText);
+                continue;
+            }
 
             const auto expected = juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size());
-            const auto result = juce::StateChunkReader::read (bytes.data(), (int) bytes.size());
 
             if (expected == nullptr)
             {
@@ -230,6 +238,53 @@ TEST (StateChunkReader, RefusesEntityDeclarationsAndReferencesCutOffByTheirText)
         SCOPED_TRACE (c.name);
         const auto bytes = chunk (declaration + c.text);
         EXPECT_EQ (juce::StateChunkReader::read (bytes.data(), (int) bytes.size()).outcome, c.outcome);
+    }
+}
+
+TEST (StateChunkReader, RefusesUnreadableTextThroughEitherEntryPoint)
+{
+    // On these texts JUCE's reader, and this one as it takes the same steps, never returns or reads past the end of
+    // the text: neither entry point may take a step on them. CTest runs this test under a time limit.
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool readable;
+    };
+
+    const Case cases[] = {
+        { "a processing instruction followed by text in an element", "<a> x<?p?>y</a>", false },
+        { "the same in the outer element", declaration + "<settings a=\"1\"><?x?>text</settings>", false },
+        { "a lead byte at the end", "<settings a=\"1\"/>\xe2\x82", false },
+        { "a lead byte before the first NUL", "<settings a=\"\xcf" + std::string (1, '\0') + "\"/>", false },
+        { "a lead byte before another lead byte", "<settings a=\"\xcf\xcf\"/>", false },
+        { "a lead byte before an ASCII character", "<settings a=\"\xc3\x28\"/>", false },
+        { "a continuation byte without a lead byte", "<settings a=\"\x80\"/>", false },
+        { "an overlong form", "<settings a=\"\xc0\xaf\"/>", false },
+        { "a surrogate", "<settings a=\"\xed\xa0\x80\"/>", false },
+        { "above U+10FFFF", "<settings a=\"\xf4\x90\x80\x80\"/>", false },
+        { "a byte UTF-8 never uses", "<settings a=\"\xff\"/>", false },
+        { "a hexadecimal reference cut off by the end", "<settings a=\"&#xe7", false },
+        { "the same in content", "<settings a=\"1\">&#X", false },
+        // Readable, however little they parse.
+        { "the declaration, a processing instruction at the start", declaration + "<settings a=\"1\"/>", true },
+        { "characters of every length", "<settings a=\"\x7f\xc2\x80\xe0\xa0\x80\xf4\x8f\xbf\xbf\"/>", true },
+        { "bytes after the first NUL are not looked at", "<settings a=\"1\"/>" + std::string (1, '\0') + "\xff<?x?>&#x", true },
+        { "a decimal reference cut off by the end", "<settings a=\"&#12", true },
+        { "a hexadecimal reference closed at the end", "<settings a=\"1\">&#x41;", true },
+        { "no text", "", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto fromText = juce::StateChunkReader::readText (
+            juce::String (juce::CharPointer_UTF8 (c.text.data()), juce::CharPointer_UTF8 (c.text.data() + c.text.size())));
+        const auto bytes = chunk (c.text);
+        const auto fromChunk = juce::StateChunkReader::read (bytes.data(), (int) bytes.size());
+
+        EXPECT_EQ (fromText.outcome == Outcome::unreadableText, ! c.readable);
+        EXPECT_EQ (fromChunk.outcome, fromText.outcome);
     }
 }
 
