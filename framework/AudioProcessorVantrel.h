@@ -63,8 +63,9 @@ public:
     /** Writes the state chunk: a binary XML "settings" element (see HostStateChunk.cpp). */
     void getStateInformation (MemoryBlock& destData) override;
     /** Loads a state chunk by parameter ID; a chunk that cannot be read changes nothing. Always requests an update.
-        A chunk whose elements nest deeper than StateChunkReader::maxDepth, or whose document type declares
-        entities, counts as one that cannot be read. */
+        A chunk that StateChunkReader refuses (elements nested deeper than StateChunkReader::maxDepth, a document
+        type that declares entities, text that is not well-formed UTF-8 or otherwise unreadable) counts as one that
+        cannot be read. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
@@ -81,12 +82,6 @@ public:
     virtual StereoSample processSample (StereoSample input) = 0;
 
     //==============================================================================
-    /** Whether a chunk's text, as getXmlFromBinary() takes it, can be handed to JUCE's XML reader: well-formed
-        UTF-8 up to its first NUL byte, no processing instruction other than one at the very start (the XML
-        declaration), and no character reference cut off by the end of the text. A chunk whose text is not
-        readable is treated as one that does not parse (see HostStateChunk.cpp). */
-    static bool hasReadableText (const void* data, int sizeInBytes);
-
     /** The "daw" attribute: the second half of the pieces of a host path, joined with "/" (see the .cpp). */
     static std::string dawFromHostPath (const String& path);
 

@@ -5,9 +5,9 @@
 // samplerate, username) and any attribute kept from the last load.
 //
 // The chunk is read with StateChunkReader and written with StateChunkWriter, which give the results of JUCE's
-// getXmlFromBinary() and copyXmlToBinary() in time that grows linearly with the attributes (a project may carry
-// any number of kept attributes, and every save writes them again), and which refuse text nested deeper than the
-// format could need.
+// getXmlFromBinary() and copyXmlToBinary() in time that grows linearly with the chunk's size (a project may carry
+// any number of kept attributes, of any length, and every save writes them again). The reader refuses text nested
+// deeper than the format could need, and text that would take JUCE's reader past its end or into an endless loop.
 
 #include "framework/AudioProcessorVantrel.h"
 #include "framework/StateChunkReader.h"
@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace juce
@@ -144,95 +143,8 @@ void AudioProcessorVantrel::getStateInformation (MemoryBlock& destData)
     element.writeTo (destData);
 }
 
-namespace
-{
-    /** Whether text[0, length) is well-formed UTF-8 (RFC 3629: every continuation byte present and of the form
-        10xxxxxx, no overlong form, no surrogate, nothing above U+10FFFF). */
-    bool isWellFormedUtf8 (const uint8* text, int length) noexcept
-    {
-        for (int i = 0; i < length;)
-        {
-            const uint8 lead = text[i];
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            // The number of continuation bytes, and the range the first of them must lie in.
-            int extra = 0;
-            uint8 low = 0x80, high = 0xbf;
-            if (lead >= 0xc2 && lead <= 0xdf)      extra = 1;
-            else if (lead == 0xe0)                 { extra = 2; low = 0xa0; }
-            else if (lead == 0xed)                 { extra = 2; high = 0x9f; }
-            else if (lead >= 0xe1 && lead <= 0xef) extra = 2;
-            else if (lead == 0xf0)                 { extra = 3; low = 0x90; }
-            else if (lead >= 0xf1 && lead <= 0xf3) extra = 3;
-            else if (lead == 0xf4)                 { extra = 3; high = 0x8f; }
-            else
-                return false;
-
-            if (extra >= length - i || text[i + 1] < low || text[i + 1] > high)
-                return false;
-            for (int k = 2; k <= extra; ++k)
-                if ((text[i + k] & 0xc0) != 0x80)
-                    return false;
-            i += extra + 1;
-        }
-        return true;
-    }
-
-    /** Whether text[0, length) has a processing instruction ("<?") anywhere but at its first '<'. */
-    bool hasLaterProcessingInstruction (const uint8* text, int length) noexcept
-    {
-        int first = 0;
-        while (first < length && text[first] != '<')
-            ++first;
-        for (int i = first + 1; i + 1 < length; ++i)
-            if (text[i] == '<' && text[i + 1] == '?')
-                return true;
-        return false;
-    }
-
-    /** Whether text[0, length) ends inside a hexadecimal character reference ("&#x" and hex digits, no ';'). */
-    bool endsInsideHexReference (const uint8* text, int length) noexcept
-    {
-        int i = length;
-        while (i > 0 && CharacterFunctions::getHexDigitValue (text[i - 1]) >= 0)
-            --i;
-        return i >= 3 && (text[i - 1] == 'x' || text[i - 1] == 'X') && text[i - 2] == '#' && text[i - 3] == '&';
-    }
-} // namespace
-
-// Three ways a damaged project could take down the host through JUCE's XML reader, all refused here (StateChunkReader
-// takes the same steps over the text with the same character functions, so they hold for it too):
-// - its string and XML code step over a lead byte's continuation bytes without looking at them, so text that ends
-//   in the middle of a character, or carries a lead byte before its NUL, makes them read past the end of the chunk
-//   (JUCE's own validity check lets exactly those through);
-// - a processing instruction followed by text inside an element makes the reader loop for ever, taking memory;
-// - a hexadecimal character reference cut off by the end of the text makes the reader step over the terminator
-//   and read on past the end.
-// The chunks this class writes hold one element after the declaration, its values escaped and every reference
-// closed: none of these can occur in them.
-bool AudioProcessorVantrel::hasReadableText (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 8)
-        return true;
-    const auto* bytes = static_cast<const uint8*> (data);
-    const int stored = jmin (sizeInBytes - 8, (int) ByteOrder::littleEndianInt (bytes + 4));
-    const int length = (int) strnlen (reinterpret_cast<const char*> (bytes + 8), (size_t) jmax (0, stored));
-    return isWellFormedUtf8 (bytes + 8, length) && ! hasLaterProcessingInstruction (bytes + 8, length)
-        && ! endsInsideHexReference (bytes + 8, length);
-}
-
 void AudioProcessorVantrel::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! hasReadableText (data, sizeInBytes))
-    {
-        requestUpdate();
-        return;
-    }
-
     // The tag compares without regard to case, as hasTagName() does, but without its debug assertion.
     if (auto chunk = StateChunkReader::read (data, sizeInBytes);
         chunk.outcome == StateChunkReader::Outcome::element && chunk.tagName.equalsIgnoreCase ("settings"))

@@ -1,12 +1,15 @@
 // The steps below are XmlDocument's (juce_XmlDocument.cpp), taken in the same order over the same characters with
 // JUCE's own character functions, so that every text takes the same path: where XmlDocument recurses into a child
 // element or into the text of an entity, this reader pushes a frame on a list and comes back to it. The only other
-// departures are the three refusals and the memory of failed searches (see find()).
+// departures are the refusals, the memory of failed searches (see find()) and the values, which are put together
+// as UTF-8 bytes and made into a String once (see characters).
 
 #include "framework/StateChunkReader.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
+#include <string>
 
 namespace juce
 {
@@ -28,6 +31,101 @@ namespace
         while (isIdentifierChar (*p))
             ++p;
         return p;
+    }
+
+    /** Appends a character's UTF-8 as appending it to a String does: nothing for 0, otherwise the bytes
+        CharPointer_UTF8::write() makes of it, also of a code beyond Unicode (a reference may give any 32 bits). */
+    void appendCharacter (std::string& bytes, juce_wchar c)
+    {
+        if (c == 0)
+            return;
+
+        char encoded[4];
+        CharPointer_UTF8 end (encoded);
+        end.write (c);
+        bytes.append (encoded, end.getAddress());
+    }
+
+    /** A String holding these UTF-8 bytes as they are: String copies text of its own encoding without decoding it. */
+    String toString (const std::string& bytes)
+    {
+        return String (CharPointer_UTF8 (bytes.data()), CharPointer_UTF8 (bytes.data() + bytes.size()));
+    }
+
+    //==============================================================================
+    /** Whether text[0, length) is well-formed UTF-8 (RFC 3629: every continuation byte present and of the form
+        10xxxxxx, no overlong form, no surrogate, nothing above U+10FFFF). */
+    bool isWellFormedUtf8 (const uint8* text, size_t length) noexcept
+    {
+        for (size_t i = 0; i < length;)
+        {
+            const uint8 lead = text[i];
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            // The number of continuation bytes, and the range the first of them must lie in.
+            size_t extra = 0;
+            uint8 low = 0x80, high = 0xbf;
+            if (lead >= 0xc2 && lead <= 0xdf)      extra = 1;
+            else if (lead == 0xe0)                 { extra = 2; low = 0xa0; }
+            else if (lead == 0xed)                 { extra = 2; high = 0x9f; }
+            else if (lead >= 0xe1 && lead <= 0xef) extra = 2;
+            else if (lead == 0xf0)                 { extra = 3; low = 0x90; }
+            else if (lead >= 0xf1 && lead <= 0xf3) extra = 3;
+            else if (lead == 0xf4)                 { extra = 3; high = 0x8f; }
+            else
+                return false;
+
+            if (extra >= length - i || text[i + 1] < low || text[i + 1] > high)
+                return false;
+            for (size_t k = 2; k <= extra; ++k)
+                if ((text[i + k] & 0xc0) != 0x80)
+                    return false;
+            i += extra + 1;
+        }
+        return true;
+    }
+
+    /** Whether text[0, length) has a processing instruction ("<?") anywhere but at its first '<'. */
+    bool hasLaterProcessingInstruction (const uint8* text, size_t length) noexcept
+    {
+        size_t first = 0;
+        while (first < length && text[first] != '<')
+            ++first;
+        for (size_t i = first + 1; i + 1 < length; ++i)
+            if (text[i] == '<' && text[i + 1] == '?')
+                return true;
+        return false;
+    }
+
+    /** Whether text[0, length) ends inside a hexadecimal character reference ("&#x" and hex digits, no ';'). */
+    bool endsInsideHexReference (const uint8* text, size_t length) noexcept
+    {
+        size_t i = length;
+        while (i > 0 && CharacterFunctions::getHexDigitValue (text[i - 1]) >= 0)
+            --i;
+        return i >= 3 && (text[i - 1] == 'x' || text[i - 1] == 'X') && text[i - 2] == '#' && text[i - 3] == '&';
+    }
+
+    /** Three kinds of text on which JUCE's XML reader takes down the host, and the first two of them this reader too,
+        as it takes the same steps with the same character functions:
+        - JUCE's string and XML code step over a lead byte's continuation bytes without looking at them, so that text
+          that ends in the middle of a character, or carries a lead byte before its NUL, makes them read past its end
+          (JUCE's own validity check lets exactly those through);
+        - a processing instruction followed by text inside an element makes the reader loop for ever, taking memory;
+        - a hexadecimal character reference cut off by the end of the text makes XmlDocument step over the
+          terminator and read on past the end.
+        The chunks the plug-in writes hold one element after the declaration, its values escaped and every reference
+        closed: none of these can occur in them. */
+    bool isReadable (const String& text) noexcept
+    {
+        const auto* bytes = reinterpret_cast<const uint8*> (text.toRawUTF8());
+        const auto length = std::strlen (text.toRawUTF8());
+        return isWellFormedUtf8 (bytes, length) && ! hasLaterProcessingInstruction (bytes, length)
+            && ! endsInsideHexReference (bytes, length);
     }
 
     class Reader
@@ -105,6 +203,11 @@ namespace
         int openElements = 0, deepest = 0;
         String tagName;
         std::vector<StateChunkReader::Attribute> attributes;
+
+        /** The UTF-8 of the attribute value or the entity being read. XmlDocument appends each piece of a value to a
+            String, which looks for the end of its text and reallocates at every append: a value of many references
+            took time growing with the square of its length. */
+        std::string characters;
 
         /** For each pattern, a position of the current text from which it is known not to occur. */
         std::array<const char*, numPatterns> absentFrom {};
@@ -233,7 +336,7 @@ namespace
             }
         }
 
-        void readQuotedString (String& result)
+        void readQuotedString (std::string& result)
         {
             const auto quote = readNextChar();
 
@@ -261,13 +364,13 @@ namespace
 
                         if (character == quote)
                         {
-                            result.appendCharPointer (start, input);
+                            result.append (start.getAddress(), input.getAddress());
                             ++input;
                             return;
                         }
                         if (character == '&')
                         {
-                            result.appendCharPointer (start, input);
+                            result.append (start.getAddress(), input.getAddress());
                             break;
                         }
                         if (character == 0)
@@ -282,7 +385,7 @@ namespace
             }
         }
 
-        void readEntity (String& result)
+        void readEntity (std::string& result)
         {
             ++input; // the ampersand
 
@@ -373,7 +476,7 @@ namespace
                     return;
                 }
 
-                result << (juce_wchar) charCode;
+                appendCharacter (result, (juce_wchar) charCode);
             }
             else
             {
@@ -391,7 +494,7 @@ namespace
                     // carries on with its name as the text.
                     input += closingSemiColon + 1;
                     setLastError (true);
-                    result += String (entityNameStart, (size_t) closingSemiColon);
+                    result.append (entityNameStart.getAddress(), input.getAddress() - 1);
                 }
             }
         }
@@ -468,12 +571,12 @@ namespace
 
                     if (nextChar == '"' || nextChar == '\'')
                     {
-                        String value;
-                        readQuotedString (value);
+                        characters.clear();
+                        readQuotedString (characters);
                         if (refusal)
                             return Start::none;
                         if (isOuterElement)
-                            attributes.push_back ({ String (nameStart, nameEnd), value });
+                            attributes.push_back ({ String (nameStart, nameEnd), toString (characters) });
                         continue;
                     }
                 }
@@ -641,18 +744,19 @@ namespace
 
                 if (c == '&')
                 {
-                    String entity;
-                    readEntity (entity);
+                    characters.clear();
+                    readEntity (characters);
                     if (refusal)
                         return Run::finished;
 
-                    if (entity.startsWithChar ('<') && entity[1] != 0)
+                    // An entity of more than one character that starts with '<' (none of its bytes is 0).
+                    if (characters.size() > 1 && characters[0] == '<')
                     {
                         frames[index].inText = true;
 
                         Frame frame;
                         frame.isEntityText = true;
-                        frame.entityText = entity;
+                        frame.entityText = toString (characters);
                         frame.savedInput = input;
                         frame.savedOutOfData = outOfData;
                         frame.savedAbsent = absentFrom;
@@ -702,6 +806,12 @@ StateChunkReader::Result StateChunkReader::read (const void* data, int sizeInByt
 
 StateChunkReader::Result StateChunkReader::readText (const String& text, int depthLimit)
 {
+    if (! isReadable (text))
+    {
+        Result refused;
+        refused.outcome = Outcome::unreadableText;
+        return refused;
+    }
     return Reader (text, depthLimit).run();
 }
 

@@ -21,13 +21,14 @@ namespace juce
     - it refuses text nested deeper than maxDepth elements (or a limit given);
     - it refuses a document type that declares entities: XmlDocument expands those recursively without a limit
       (an entity that names itself overflows any stack) and may parse their text as further elements;
-    - it refuses a hexadecimal character reference that runs into the end of the text it lies in, which
-      XmlDocument steps over, reading on past the end (the outer text is checked beforehand by
-      AudioProcessorVantrel::hasReadableText(); this also covers the text of an entity that is read as elements).
+    - it refuses text that JUCE's reader cannot be given (see Outcome::unreadableText), before taking a step: on
+      such text JUCE's character functions read past its end, or the steps taken here, like XmlDocument's, never
+      end;
+    - it refuses a hexadecimal character reference that runs into the end of the text of an entity read as
+      elements, which XmlDocument steps over, reading on past the end.
 
-    The text must be well-formed UTF-8 without a processing instruction after its first '<'
-    (AudioProcessorVantrel::hasReadableText()): on other text JUCE's character functions read past its end, or
-    the steps taken here, like XmlDocument's, never end.
+    Any text may be given to either entry point: none drives the reader into an endless loop or past the end of
+    the text, and the time it takes grows linearly with the text's length.
 */
 class StateChunkReader
 {
@@ -44,7 +45,11 @@ public:
         noElement,        ///< the chunk has no text, the text does not parse, or it holds no element
         tooDeep,          ///< refused: elements nested deeper than the limit (maxDepth unless given)
         declaresEntities, ///< refused: a document type that declares entities
-        referenceCutOff   ///< refused: a character reference that runs into the end of its text
+        referenceCutOff,  ///< refused: a character reference that runs into the end of an entity's text
+        /** refused: text that is not well-formed UTF-8 up to its first NUL byte (RFC 3629), that has a processing
+            instruction after its first '<' (the XML declaration may start it), or that ends inside a hexadecimal
+            character reference */
+        unreadableText
     };
 
     struct Attribute
@@ -64,10 +69,12 @@ public:
 
     /** Reads a chunk as getXmlFromBinary() takes it: nothing unless the size is over 8, the first four bytes are the
         magic "VC2!" and the stored length is over 0; the text is the first min(size - 8, stored length) bytes
-        behind the header, up to its first NUL byte. Text nested deeper than depthLimit is refused. */
+        behind the header, up to its first NUL byte, and is read as readText() reads it. Text nested deeper than
+        depthLimit is refused. */
     static Result read (const void* data, int sizeInBytes, int depthLimit = maxDepth);
 
-    /** Reads an XML document's text, as XmlDocument::parse() does. */
+    /** Reads an XML document's text, as XmlDocument::parse() does, unless it is unreadable (see
+        Outcome::unreadableText). Text nested deeper than depthLimit is refused. */
     static Result readText (const String& text, int depthLimit = maxDepth);
 };
 

@@ -2,7 +2,8 @@
 // A chunk that is not a loadable "settings" element must change no parameter and no kept attribute; any chunk
 // must leave every parameter within 0..1, and the saved result must load back to the same values.
 // The chunk reader must read what JUCE's XML reader reads, its depth bounding the tree JUCE's reader builds, and the
-// saved chunk must hold the bytes JUCE's writer makes of the same element.
+// saved chunk must hold the bytes JUCE's writer makes of the same element. Neither of the reader's entry points may
+// hang or read past the text on any input.
 
 #include "engine/MainAudioProcessor.h"
 #include "framework/StateChunkReader.h"
@@ -43,12 +44,9 @@ namespace
         }
     }
 
-    /** A chunk loads when its text is readable (JUCE's reader overruns or hangs on some text that is not) and holds
-        a settings element. */
+    /** A chunk loads when the chunk reader reads a settings element from it. */
     bool isLoadable (const uint8_t* data, size_t size)
     {
-        if (! juce::AudioProcessorVantrel::hasReadableText (data, (int) size))
-            return false;
         const auto read = juce::StateChunkReader::read (data, (int) size);
         return read.outcome == Outcome::element && read.tagName.equalsIgnoreCase ("settings");
     }
@@ -66,11 +64,12 @@ namespace
     /** The chunk reader against JUCE's reader, on text that JUCE's reader can be given. */
     void compareWithJucesReader (const uint8_t* data, size_t size)
     {
-        if (! juce::AudioProcessorVantrel::hasReadableText (data, (int) size))
+        // JUCE's reader overruns or never returns on text the chunk reader refuses as unreadable: it is not run on it.
+        const auto read = juce::StateChunkReader::read (data, (int) size);
+        if (read.outcome == Outcome::unreadableText)
             return;
 
         // Read without a depth limit, the text gives the same result as with it unless it nests deeper.
-        const auto read = juce::StateChunkReader::read (data, (int) size);
         const auto unlimited = juce::StateChunkReader::read (data, (int) size, std::numeric_limits<int>::max());
         if (read.outcome == Outcome::tooDeep)
             check (unlimited.depth > juce::StateChunkReader::maxDepth, "a chunk refused as too deep is not");
@@ -129,6 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto& parameters = loader.getParameters();
 
     compareWithJucesReader (data, size);
+
+    // Any text may be given to the reader's other entry point: here the whole input, without a chunk's header.
+    if (size > 0)
+        juce::StateChunkReader::readText (juce::String (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (data)),
+                                                        juce::CharPointer_UTF8 (reinterpret_cast<const char*> (data) + size)));
 
     for (int i = 0; i < parameters.size(); ++i)
         parameters[i]->setValue (fixture.baseline[(size_t) i]);

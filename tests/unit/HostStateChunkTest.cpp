@@ -389,6 +389,34 @@ TEST (HostStateChunk, HundredThousandKeptAttributesLoadSaveAndReload)
     EXPECT_EQ (withoutDate (save (reloaded)), withoutDate (saved));
 }
 
+TEST (HostStateChunk, ValueOfTwoMillionReferencesLoadsSavesAndReloads)
+{
+    // Run by CTest under a time limit: each character a reference gave took time growing with the length of the
+    // value read so far, so that 400,000 references took seconds to load, and these two million minutes.
+    constexpr int references = 2000000;
+    std::string written, expected;
+    for (int i = 0; i < references; ++i)
+    {
+        written += "&#233;";
+        expected += "\xc3\xa9";
+    }
+    const auto expectedValue = juce::String::fromUTF8 (expected.c_str(), (int) expected.size());
+
+    ChunkProcessor p;
+    load (p, chunk ("<settings b_gain=\"0.25\" note=\"" + written + "\" zz=\"last\"/>"));
+    EXPECT_EQ (p.gain->get(), 0.25f);
+    EXPECT_EQ (p.settings["zz"], "last");
+    ASSERT_TRUE (p.settings["note"] == expectedValue);
+
+    // The save writes the value back as it was written; the reload reads it again.
+    const std::string saved = save (p);
+    EXPECT_NE (saved.find (" note=\"" + written + "\" "), std::string::npos);
+    ChunkProcessor reloaded;
+    load (reloaded, saved);
+    EXPECT_EQ (reloaded.gain->get(), 0.25f);
+    EXPECT_TRUE (reloaded.settings["note"] == expectedValue);
+}
+
 TEST (HostStateChunk, DescriptiveAttributes)
 {
     // samplerate: the whole-number part of the host's rate, "0" before there is one.

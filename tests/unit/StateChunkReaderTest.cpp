@@ -60,6 +60,7 @@ TEST (StateChunkReader, ReadsWhatJucesReaderReads)
         "<settings a=\"1\"><child b=\"2\"><x/></child>text &amp; more<![CDATA[<a><a>]]><!-- <a> --></settings>",
         "<settings a=\"1\">&<c d=\"1\"><e/></c>;</settings>",
         "<settings a=\"1\">&<c>&amp</settings>",
+        "<settings a=\"1\">&#60;b/&#62;&lt;b/&gt;&<;&<b/>;</settings>",
         "<!DOCTYPE settings [<!ELEMENT settings ANY>]><settings a=\"&x;\"/>",
         "<settings a=\"1\"></wrong>",
         "<settings a=\"1\"><b c>&foo;</settings>",  // a reference JUCE's reader carries on after clears the error
@@ -88,9 +89,17 @@ TEST (StateChunkReader, ReadsWhatJucesReaderReads)
         {
             const auto bytes = chunk (prefix + text);
             SCOPED_TRACE (prefix + text);
+            const auto result = juce::StateChunkReader::read (bytes.data(), (int) bytes.size());
+
+            // A processing instruction behind the declaration is refused before a step is taken, as is any after the
+            // text's first '<' (see RefusesUnreadableTextThroughEitherEntryPoint).
+            if (! prefix.empty() && std::string (text).find ("<?") != std::string::npos)
+            {
+                EXPECT_EQ (result.outcome, Outcome::unreadableText);
+                continue;
+            }
 
             const auto expected = juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size());
-            const auto result = juce::StateChunkReader::read (bytes.data(), (int) bytes.size());
 
             if (expected == nullptr)
             {
@@ -107,6 +116,53 @@ TEST (StateChunkReader, ReadsWhatJucesReaderReads)
                 EXPECT_EQ (result.attributes[(size_t) i].value.toStdString(), expected->getAttributeValue (i).toStdString());
             }
             EXPECT_GE (result.depth, xmlTreeDepth (*expected));
+        }
+    }
+}
+
+TEST (StateChunkReader, ValuesOfManyReferencesReadAsJucesReaderReadsThem)
+{
+    // Each value holds one kind of reference a thousand times over, in pairs between runs of plain text: the
+    // reader puts a value together from its pieces, and must give the bytes that XmlDocument's String appends give,
+    // also for codes beyond Unicode, which JUCE writes as it writes any other, and for code 0, which adds nothing.
+    struct Case
+    {
+        const char* name;
+        std::string reference;
+    };
+
+    const Case cases[] = {
+        { "decimal", "&#233;" },
+        { "hexadecimal", "&#x1F600;" },
+        { "of one to four bytes", "&#65;&#X20AC;&#x7FF;&#65535;&#1114111;" },
+        { "the five named ones", "&amp;&lt;&gt;&quot;&apos;" },
+        { "named ones in any case", "&AMP;&Lt;&gT;&QUOT;&Apos;" },
+        { "an unknown entity stands for its name", "&foo;&\xc3\xa9t\xc3\xa9;" },
+        { "code 0", "&#0;&#x0;&#x00000000;" },
+        { "surrogates", "&#xD800;&#57343;" },
+        { "beyond Unicode", "&#x110000;&#2097151;&#x3FFFFFF;" },
+        { "the largest codes", "&#x7FFFFFFF;&#x80000000;&#xFFFFFFFF;" },
+        { "codes past 32 bits", "&#4294967296;&#4294967529;&#999999999999;" },
+        { "too many digits", "&#x123456789;&#1234567890123;" },
+        { "no reference", "&#;&#xZ;&#a;&#x;" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto value = repeat (c.reference + c.reference + "ab\xc3\xa9 \xf0\x9d\x84\x9e", 1000);
+        const auto bytes = chunk (declaration + "<settings a=\"" + value + "\" b='&#233;" + value + "' c=\"after\"/>");
+
+        const auto expected = juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size());
+        ASSERT_NE (expected, nullptr);
+        const auto result = juce::StateChunkReader::read (bytes.data(), (int) bytes.size());
+        ASSERT_EQ (result.outcome, Outcome::element);
+        ASSERT_EQ ((int) result.attributes.size(), expected->getNumAttributes());
+        for (int i = 0; i < expected->getNumAttributes(); ++i)
+        {
+            EXPECT_EQ (result.attributes[(size_t) i].name, expected->getAttributeName (i));
+            EXPECT_TRUE (result.attributes[(size_t) i].value.toStdString() == expected->getAttributeValue (i).toStdString())
+                << expected->getAttributeName (i);
         }
     }
 }
@@ -182,6 +238,53 @@ TEST (StateChunkReader, RefusesEntityDeclarationsAndReferencesCutOffByTheirText)
         SCOPED_TRACE (c.name);
         const auto bytes = chunk (declaration + c.text);
         EXPECT_EQ (juce::StateChunkReader::read (bytes.data(), (int) bytes.size()).outcome, c.outcome);
+    }
+}
+
+TEST (StateChunkReader, RefusesUnreadableTextThroughEitherEntryPoint)
+{
+    // On these texts JUCE's reader, and this one as it takes the same steps, never returns or reads past the end of
+    // the text: neither entry point may take a step on them. CTest runs this test under a time limit.
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool readable;
+    };
+
+    const Case cases[] = {
+        { "a processing instruction followed by text in an element", "<a> x<?p?>y</a>", false },
+        { "the same in the outer element", declaration + "<settings a=\"1\"><?x?>text</settings>", false },
+        { "a lead byte at the end", "<settings a=\"1\"/>\xe2\x82", false },
+        { "a lead byte before the first NUL", "<settings a=\"\xcf" + std::string (1, '\0') + "\"/>", false },
+        { "a lead byte before another lead byte", "<settings a=\"\xcf\xcf\"/>", false },
+        { "a lead byte before an ASCII character", "<settings a=\"\xc3\x28\"/>", false },
+        { "a continuation byte without a lead byte", "<settings a=\"\x80\"/>", false },
+        { "an overlong form", "<settings a=\"\xc0\xaf\"/>", false },
+        { "a surrogate", "<settings a=\"\xed\xa0\x80\"/>", false },
+        { "above U+10FFFF", "<settings a=\"\xf4\x90\x80\x80\"/>", false },
+        { "a byte UTF-8 never uses", "<settings a=\"\xff\"/>", false },
+        { "a hexadecimal reference cut off by the end", "<settings a=\"&#xe7", false },
+        { "the same in content", "<settings a=\"1\">&#X", false },
+        // Readable, however little they parse.
+        { "the declaration, a processing instruction at the start", declaration + "<settings a=\"1\"/>", true },
+        { "characters of every length", "<settings a=\"\x7f\xc2\x80\xe0\xa0\x80\xf4\x8f\xbf\xbf\"/>", true },
+        { "bytes after the first NUL are not looked at", "<settings a=\"1\"/>" + std::string (1, '\0') + "\xff<?x?>&#x", true },
+        { "a decimal reference cut off by the end", "<settings a=\"&#12", true },
+        { "a hexadecimal reference closed at the end", "<settings a=\"1\">&#x41;", true },
+        { "no text", "", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto fromText = juce::StateChunkReader::readText (
+            juce::String (juce::CharPointer_UTF8 (c.text.data()), juce::CharPointer_UTF8 (c.text.data() + c.text.size())));
+        const auto bytes = chunk (c.text);
+        const auto fromChunk = juce::StateChunkReader::read (bytes.data(), (int) bytes.size());
+
+        EXPECT_EQ (fromText.outcome == Outcome::unreadableText, ! c.readable);
+        EXPECT_EQ (fromChunk.outcome, fromText.outcome);
     }
 }
 
