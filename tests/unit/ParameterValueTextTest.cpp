@@ -3,6 +3,7 @@
 #include "engine/MainAudioProcessor.h"
 #include "framework/AudioParameterFloatVantrel.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <set>
@@ -19,10 +20,17 @@ namespace
         return p.getValueForText (juce::String::fromUTF8 (text.c_str()));
     }
 
+    /** The text as typed with a decimal comma: "1,5 kHz" for "1.5 kHz". */
+    std::string withDecimalComma (std::string text)
+    {
+        std::replace (text.begin(), text.end(), '.', ',');
+        return text;
+    }
+
     /** Every text the parameter shows over a fine sweep of its values must read back, through the host's call, as
-        a value that shows the same text. An empty text (a choice index without a name) cannot be read: the value
-        stays. Before each read the parameter holds a value with another text, so that a text that is not read at
-        all cannot pass for one that is. */
+        a value that shows the same text, and so must the text typed with a decimal comma. An empty text (a choice
+        index without a name) cannot be read: the value stays. Before each read the parameter holds a value with
+        another text, so that a text that is not read at all cannot pass for one that is. */
     void expectEveryTextReadsBack (juce::AudioProcessorParameter& p)
     {
         std::set<std::string> seen;
@@ -34,12 +42,15 @@ namespace
                 continue;
 
             const float other = p.getText (0.0f, 1024).toStdString() == text ? 1.0f : 0.0f;
-            p.setValue (other);
-            const float read = valueForTypedText (p, text);
-            if (text.empty())
-                EXPECT_EQ (read, p.getValue());
-            else
-                EXPECT_EQ (p.getText (read, 1024).toStdString(), text) << "read as " << read;
+            for (const auto& typed : { text, withDecimalComma (text) })
+            {
+                p.setValue (other);
+                const float read = valueForTypedText (p, typed);
+                if (text.empty())
+                    EXPECT_EQ (read, p.getValue());
+                else
+                    EXPECT_EQ (p.getText (read, 1024).toStdString(), text) << "'" << typed << "' read as " << read;
+            }
         }
         EXPECT_GT (seen.size(), 1u);
     }
@@ -238,8 +249,8 @@ TEST_F (ProductParameters, EveryParameterReadsItsOwnTextsBack)
 
 TEST_F (ProductParameters, TypedTextLandsWhereItReads)
 {
-    // Texts as the parameters show them, with or without unit, in any case and spacing, and bare numbers in the
-    // units shown. Either the value or the text it shows afterwards is given.
+    // Texts as the parameters show them, with or without unit, in any case and spacing, with a decimal point or
+    // comma, and bare numbers in the units shown. Either the value or the text it shows afterwards is given.
     struct Case
     {
         const char* id;
@@ -256,6 +267,11 @@ TEST_F (ProductParameters, TypedTextLandsWhereItReads)
         { "hp_freq", "5 Hz", nullptr, 0.0f },  { "hp_freq", "25 kHz", nullptr, 1.0f }, { "hp_freq", "3 sec", nullptr, 0.0f },
         { "lfo1_speed", "3 sec", "3 sec" },    { "lfo1_speed", "4 sec", "4 sec" },   { "lfo1_speed", "0.30 Hz", "0.30 Hz" },
         { "lfo1_speed", "2", "2.00 Hz" },      { "lfo2_speed", "1 minute", nullptr, 0.0f },
+
+        { "hp_freq", "1,5 kHz", "1.5 kHz" },   { "hp_freq", "1,0 kHz", "1.0 kHz" },  { "lp_freq", "19,0 kHz", "19.0 kHz" },
+        { "hp_freq", "20,0 Hz", "20.0 Hz" },   { "hp_freq", "0,5k", "500 Hz" },      { "lfo1_speed", "0,80 Hz", "0.80 Hz" },
+        { "lfo1_speed", "5,0 Hz", "5.0 Hz" },  { "lfo2_speed", ",5", "0.50 Hz" },    { "lfo2_speed", "1,", "1.00 Hz" },
+        { "inertia", "12,5 %", "13 %" },       { "lfo1_phase", "+12,5", "+13 " },    { "lfo1_mode", "1,5 bars", "1.5 bars" },
 
         { "hp_reso", "50 %", nullptr, 0.5f },  { "hp_reso", "50", nullptr, 0.5f },   { "lp_reso", "50%", nullptr, 0.5f },
         { "inertia", "12.5", "13 %" },         { "srnd_hpf", "150 %", nullptr, 1.0f }, { "srnd_lpf", "-3 %", nullptr, 0.0f },
@@ -287,7 +303,8 @@ TEST_F (ProductParameters, TypedTextLandsWhereItReads)
 TEST_F (ProductParameters, TextThatCannotBeReadKeepsTheValue)
 {
     const char* const junk[] = { "", "   ", "abc", "nan", "inf", "-inf", "1e999", "5 5", "+-3", "+ 3", "0x10",
-                                 "50 % more", "%", "k", "Hz", "kHz", "sec", "12 dB", "3 weeks", "On Off" };
+                                 "50 % more", "%", "k", "Hz", "kHz", "sec", "12 dB", "3 weeks", "On Off",
+                                 ",", "+,", "1,5,0", "1.5,0", "1,,5", ",,5", "1 ,5", "1, 5", "5,0,1 kHz" };
 
     for (auto* parameter : processor.getParameters())
     {
