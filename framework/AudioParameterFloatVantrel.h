@@ -89,7 +89,8 @@ public:
     std::vector<std::string> getChoiceNames() const { return choiceNames; }
     float getNormalisedDefault() const noexcept { return normalisedDefault; }
 
-    /** The display text of the normalised value v, by kind; at most 49 bytes of UTF-8. */
+    /** The display text of the normalised value v, by kind; at most 49 bytes of UTF-8. Numbers have a decimal
+        point in every locale, as in the "C" locale. */
     std::string getTextForValue (float v) const;
     /** A number of seconds in words: the largest unit that fits, with its whole count ("4 sec", "2 hours"). */
     std::string durationToText (double seconds) const;

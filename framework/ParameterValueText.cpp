@@ -2,12 +2,12 @@
 // typed text reads back as one.
 
 #include "framework/AudioParameterFloatVantrel.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -20,13 +20,15 @@ namespace
     constexpr size_t maxUnitBytes = 19;
     constexpr size_t maxTextBytes = 49;
 
-    /** printf into a bounded text: at most maxTextBytes bytes are kept. */
+    /** printf into a bounded text: at most maxTextBytes bytes are kept. Numbers are written as in the "C" locale,
+        with a decimal point, whichever locale the host runs in: the texts stay the same in every host and session,
+        as JUCE's own number texts do. */
     std::string format (const char* pattern, ...)
     {
         char text[256] = {};
         va_list args;
         va_start (args, pattern);
-        std::vsnprintf (text, sizeof (text), pattern, args);
+        vantrel::platform::formatInCLocale (text, sizeof (text), pattern, args);
         va_end (args);
         std::string result (text);
         if (result.size() > maxTextBytes)

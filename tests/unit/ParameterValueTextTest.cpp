@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ScopedLocale.h"
 #include "engine/MainAudioProcessor.h"
 #include "framework/AudioParameterFloatVantrel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <set>
@@ -54,9 +56,29 @@ namespace
         }
         EXPECT_GT (seen.size(), 1u);
     }
+
+    /** The texts that the parameter shows over a sweep of its values in the current locale are the ones it shows
+        in the "C" locale. */
+    void expectTheTextsOfTheCLocale (juce::AudioProcessorParameter& p)
+    {
+        constexpr int steps = 1 << 12;
+        auto textAt = [&] (int i) { return p.getText ((float) i / (float) steps, 1024).toStdString(); };
+
+        std::vector<std::string> inC;
+        {
+            const testlocale::ScopedLocale c ("C");
+            for (int i = 0; i <= steps; ++i)
+                inC.push_back (textAt (i));
+        }
+        for (int i = 0; i <= steps; ++i)
+            ASSERT_EQ (textAt (i), inC[(size_t) i]) << "at " << i << " / " << steps;
+    }
+
+    using ParameterValueTextInCommaLocale = testlocale::InCommaDecimalLocale<::testing::Test>;
 } // namespace
 
-TEST (ParameterValueText, EveryKind)
+/** The text of each display kind for a few values, in the current locale. */
+static void expectTheTextOfEveryKind()
 {
     struct Case
     {
@@ -169,6 +191,21 @@ TEST (ParameterValueText, EveryKind)
     }
 }
 
+TEST (ParameterValueText, EveryKind)
+{
+    expectTheTextOfEveryKind();
+}
+
+TEST_F (ParameterValueTextInCommaLocale, EveryKind)
+{
+    expectTheTextOfEveryKind();
+
+    // The texts leave the thread in the host's locale, whose decimal separator is a comma.
+    char own[8] = {};
+    std::snprintf (own, sizeof (own), "%.1f", 1.5);
+    EXPECT_STREQ (own, "1,5");
+}
+
 TEST (ParameterValueText, DurationToText)
 {
     const juce::AudioParameterFloatVantrel p ("id", "Name", 0.0f, 1.0f, 0.0f, duration, "");
@@ -233,9 +270,15 @@ namespace
             throw std::runtime_error (id);
         }
 
+        /** Texts as the parameters show them, with or without unit, in any case and spacing, with a decimal point
+            or comma, and bare numbers in the units shown, land where they read. */
+        void expectTypedTextsToLand();
+
         juce::ScopedJuceInitialiser_GUI juceInit;
         MainAudioProcessor processor;
     };
+
+    using ProductParametersInCommaLocale = testlocale::InCommaDecimalLocale<ProductParameters>;
 } // namespace
 
 TEST_F (ProductParameters, EveryParameterReadsItsOwnTextsBack)
@@ -247,10 +290,31 @@ TEST_F (ProductParameters, EveryParameterReadsItsOwnTextsBack)
     }
 }
 
+// A host that runs in the user's locale may have a decimal comma there: the texts keep their decimal point, and
+// both forms read.
+TEST_F (ProductParametersInCommaLocale, EveryParameterShowsTheTextsOfTheCLocaleAndReadsThemBack)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        SCOPED_TRACE (parameter->getName (100).toStdString());
+        expectTheTextsOfTheCLocale (*parameter);
+        expectEveryTextReadsBack (*parameter);
+    }
+}
+
 TEST_F (ProductParameters, TypedTextLandsWhereItReads)
 {
-    // Texts as the parameters show them, with or without unit, in any case and spacing, with a decimal point or
-    // comma, and bare numbers in the units shown. Either the value or the text it shows afterwards is given.
+    expectTypedTextsToLand();
+}
+
+TEST_F (ProductParametersInCommaLocale, TypedTextLandsWhereItReads)
+{
+    expectTypedTextsToLand();
+}
+
+void ProductParameters::expectTypedTextsToLand()
+{
+    // Either the value or the text it shows afterwards is given.
     struct Case
     {
         const char* id;
