@@ -89,15 +89,17 @@ public:
     std::vector<std::string> getChoiceNames() const { return choiceNames; }
     float getNormalisedDefault() const noexcept { return normalisedDefault; }
 
-    /** The display text of the normalised value v, by kind; at most 49 bytes of UTF-8. */
+    /** The display text of the normalised value v, by kind; at most 49 bytes of UTF-8. Numbers have a decimal
+        point in every locale, as in the "C" locale. */
     std::string getTextForValue (float v) const;
     /** A number of seconds in words: the largest unit that fits, with its whole count ("4 sec", "2 hours"). */
     std::string durationToText (double seconds) const;
 
     /** The normalised value that typed text stands for: the inverse of getTextForValue(). Reads the texts the
         parameter shows, with or without the unit and in any case ("632 Hz", "632hz", "5.0 kHz", "5k", "3 sec",
-        "+25", "12 dB/oct", "OFF"), and a bare number in the units shown ("632", "50"). A text the parameter shows
-        reads as a value that shows that same text. Nothing for text that cannot be read, or for an empty text. */
+        "+25", "12 dB/oct", "OFF"), and a bare number in the units shown ("632", "50"), with a decimal point or,
+        in any locale, a decimal comma ("1,5 kHz"). A text the parameter shows reads as a value that shows that
+        same text. Nothing for text that cannot be read, or for an empty text. */
     std::optional<float> getValueFromText (const std::string& text) const;
 
     //==============================================================================

@@ -2,12 +2,12 @@
 // typed text reads back as one.
 
 #include "framework/AudioParameterFloatVantrel.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -20,13 +20,15 @@ namespace
     constexpr size_t maxUnitBytes = 19;
     constexpr size_t maxTextBytes = 49;
 
-    /** printf into a bounded text: at most maxTextBytes bytes are kept. */
+    /** printf into a bounded text: at most maxTextBytes bytes are kept. Numbers are written as in the "C" locale,
+        with a decimal point, whichever locale the host runs in: the texts stay the same in every host and session,
+        as JUCE's own number texts do. */
     std::string format (const char* pattern, ...)
     {
         char text[256] = {};
         va_list args;
         va_start (args, pattern);
-        std::vsnprintf (text, sizeof (text), pattern, args);
+        vantrel::platform::formatInCLocale (text, sizeof (text), pattern, args);
         va_end (args);
         std::string result (text);
         if (result.size() > maxTextBytes)
@@ -76,6 +78,23 @@ namespace
             if (! isSpace (c))
                 result += (c >= 'A' && c <= 'Z') ? (char) (c - 'A' + 'a') : c;
         return result;
+    }
+
+    /** text with a decimal comma in the number at its start made a decimal point, as typed where the locale writes
+        one ("1,5 kHz" for "1.5 kHz", ",5" for ".5"). The texts never group digits, so a comma right after the
+        whole part can only be the decimal separator; any other comma stays, and such a text reads as nothing. */
+    std::string withDecimalPoint (std::string text)
+    {
+        size_t i = 0;
+        while (i < text.size() && isSpace (text[i]))
+            ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i < text.size() && text[i] == ',')
+            text[i] = '.';
+        return text;
     }
 
     /** A squeezed text without the squeezed unit at its end. */
@@ -301,7 +320,8 @@ std::string AudioParameterFloatVantrel::getTextForValue (float v) const
 
 std::optional<float> AudioParameterFloatVantrel::getValueFromText (const std::string& text) const
 {
-    const std::string typed = squeeze (text);
+    const std::string pointed = withDecimalPoint (text);
+    const std::string typed = squeeze (pointed);
     if (typed.empty())
         return {};
 
@@ -310,7 +330,7 @@ std::optional<float> AudioParameterFloatVantrel::getValueFromText (const std::st
         // A choice reads its names; an index without a name shows an empty text, which reads as nothing.
         const int lastIndex = numSteps < 2 ? 0 : numSteps - 1;
         for (size_t i = 0; i < choiceNames.size() && (int) i <= lastIndex; ++i)
-            if (squeeze (choiceNames[i]) == typed)
+            if (squeeze (withDecimalPoint (choiceNames[i])) == typed)
                 return numSteps < 2 ? 0.0f : (float) i / (float) (numSteps - 1);
         return {};
     }
@@ -318,7 +338,7 @@ std::optional<float> AudioParameterFloatVantrel::getValueFromText (const std::st
     if ((kind == cubic || kind == gain10Db || kind == gain18Db) && typed == "off")
         return 0.0f;
 
-    const auto number = readLeadingNumber (text);
+    const auto number = readLeadingNumber (pointed);
     if (! number.has_value())
         return {};
 
@@ -416,8 +436,8 @@ std::optional<float> AudioParameterFloatVantrel::getValueFromText (const std::st
     const float candidate = (float) std::clamp (v, 0.0, 1.0);
 
     // Rounding can put the inverse a hair on the wrong side of a boundary between two texts ("1000 Hz" and
-    // "1.0 kHz", "19.0 kHz" and "19 kHz", "-0" and "+0"). When the typed text is one the parameter shows, the
-    // value returned must show it: look for it close by, nearest first.
+    // "1.0 kHz", "19.0 kHz" and "19 kHz", "-0" and "+0"). When the typed text is one the parameter shows (with a
+    // decimal comma or point), the value returned must show it: look for it close by, nearest first.
     const std::string wanted = withoutUnit (typed, u);
     auto shows = [&] (float tried) { return withoutUnit (squeeze (getTextForValue (tried)), u) == wanted; };
     if (shows (candidate))

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <locale.h>
@@ -49,10 +50,27 @@ std::string utcTimestamp()
     return utcTimestamp ((long long) std::time (nullptr));
 }
 
+namespace
+{
+    locale_t cLocale()
+    {
+        static const locale_t locale = newlocale (LC_ALL_MASK, "C", nullptr);
+        return locale;
+    }
+} // namespace
+
 double readDecimal (const std::string& text)
 {
-    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
-    return strtod_l (text.c_str(), nullptr, cLocale);
+    return strtod_l (text.c_str(), nullptr, cLocale());
+}
+
+int formatInCLocale (char* text, size_t size, const char* pattern, va_list args)
+{
+    // The thread's own locale while the text is printed: setlocale() would change it for every thread.
+    const locale_t previous = uselocale (cLocale());
+    const int length = std::vsnprintf (text, size, pattern, args);
+    uselocale (previous);
+    return length;
 }
 
 } // namespace vantrel::platform

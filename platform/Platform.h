@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdarg>
+#include <cstddef>
 #include <string>
 
 /**
-    The few things the state chunk asks of the operating system: who runs the host, which program the host is,
-    what time it is in UTC, and reading a decimal number whatever the host's locale.
+    The few things the state chunk and the value texts ask of the operating system: who runs the host, which
+    program the host is, what time it is in UTC, and reading and writing decimal numbers whatever the host's locale.
 */
 namespace vantrel::platform
 {
@@ -25,5 +27,10 @@ std::string utcTimestamp (long long secondsSinceEpoch);
     locale: white space before it skipped, "inf" and "nan" taken, +/-infinity or 0 for a number beyond the double
     range, 0 when there is none. (JUCE's own reader overflows an int on an exponent of ten or more digits.) */
 double readDecimal (const std::string& text);
+
+/** vsnprintf as in the "C" locale: a decimal point, whatever locale the process or the calling thread has set (a
+    host may have set the user's, whose decimal separator may be a comma). The calling thread's locale is the same
+    afterwards, and no other thread's changes. */
+int formatInCLocale (char* text, size_t size, const char* pattern, va_list args);
 
 } // namespace vantrel::platform

@@ -30,7 +30,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config dpkg-dev xz-utils 
           libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxext-dev libxcomposite-dev libxrender-dev libjpeg-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev valgrind xvfb xauth x11-utils fonts-dejavu-core fonts-liberation
-          debian-archive-keyring)
+          debian-archive-keyring locales)
 i386_packages=(gcc-multilib g++-multilib qemu-user pkgconf:i386 libfreetype-dev:i386 libfontconfig1-dev:i386 libpng-dev:i386
                libjpeg-dev:i386 zlib1g-dev:i386 libgtest-dev:i386 libx11-dev:i386 libx11-6:i386 libxext6:i386 libxrandr2:i386
                libxinerama1:i386 libxcursor1:i386 libxcomposite1:i386 libxrender1:i386 libstdc++6:i386)

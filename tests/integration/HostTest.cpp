@@ -1,6 +1,7 @@
 // Drives vantrel_host against the built bundle and checks what a VST3 host sees.
 
 #include "HostRun.h"
+#include "../unit/ScopedLocale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,6 +262,45 @@ TEST_F (HostTest, TypedTextLandsWhereItReads)
         if (const auto it = typed.find (parameters[i].id); it != typed.end())
         {
             EXPECT_EQ (listed[i][6], it->second.second) << parameters[i].id << " typed '" << it->second.first << "'";
+        }
+    }
+}
+
+using HostTestInCommaLocale = testlocale::InCommaDecimalLocale<HostTest>;
+
+// A host in the user's locale, here one with a decimal comma, lists what a host in the "C" locale lists, and text
+// typed there with a decimal comma lands where the same text with a point lands.
+TEST_F (HostTestInCommaLocale, ListsTheTextsOfTheCLocaleAndReadsADecimalComma)
+{
+    const std::map<juce::String, std::pair<juce::String, juce::String>> typed {
+        { "hp_freq", { "1.5 kHz", "1,5 kHz" } }, { "lp_freq", { "5.0 kHz", "5,0 kHz" } },
+        { "lfo1_speed", { "0.80 Hz", "0,80 Hz" } }, { "lfo2_speed", { "5.0 Hz", "5,0 Hz" } },
+    };
+    auto listIn = [&] (const char* localeName, bool withComma)
+    {
+        juce::StringArray command { "env", juce::String ("LC_ALL=") + localeName };
+        command.addArray (hostCommand());
+        command.addArray ({ "--plugin", VANTREL_BUNDLE, "--list-params" });
+        for (const auto& [id, texts] : typed)
+            command.addArray ({ "--type", id + "=" + (withComma ? texts.second : texts.first) });
+        return runProgram (command);
+    };
+
+    const auto inC = listIn ("C", false);
+    const auto inCommaLocale = listIn (testlocale::commaDecimal, true);
+    ASSERT_EQ (inC.exitCode, 0);
+    ASSERT_EQ (inCommaLocale.exitCode, 0);
+    ASSERT_EQ (inCommaLocale.records.size(), inC.records.size());
+    for (size_t i = 0; i < inC.records.size(); ++i)
+        EXPECT_EQ (inCommaLocale.records[i].joinIntoString ("\t"), inC.records[i].joinIntoString ("\t"));
+
+    const auto listed = inC.of ("param");
+    ASSERT_EQ (listed.size(), parameters.size() + 1);
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        if (const auto it = typed.find (parameters[i].id); it != typed.end())
+        {
+            EXPECT_EQ (listed[i][6], it->second.first) << parameters[i].id;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ScopedLocale.h"
 
 #include <atomic>
 #include <cmath>
@@ -315,6 +316,36 @@ TEST_F (EditorTimer, OffsetFieldTakesANumberOnReturn)
     waitTicks();
     EXPECT_NEAR (valueOf (processor.seqOffsetParam), 0.25f, 1e-6f);
     EXPECT_EQ (editor->seqOffsetEditor.getText(), processor.seqOffsetParam->getCurrentValueAsText().trim());
+}
+
+using EditorTimerInCommaLocale = testlocale::InCommaDecimalLocale<EditorTimer>;
+
+// In a host that runs in a locale with a decimal comma, the field shows the offset's text and reads it back on
+// Return to the same value; a number typed with a decimal point reads as elsewhere.
+TEST_F (EditorTimerInCommaLocale, OffsetFieldReadsBackWhatItShows)
+{
+    openWithFrequencer();
+    struct Case
+    {
+        float value;
+        const char* shown;
+    };
+    const Case cases[] = { { 0.75f, "+512" }, { 0.25f, "-512" }, { 0.5f, "0" }, { 0.0f, "-1024" },
+                           { 1025.0f / 2048.0f, "+1" } };
+    for (const auto& c : cases)
+    {
+        processor.seqOffsetParam->setValueNotifyingHost (c.value);
+        waitTicks();
+        const auto shown = editor->seqOffsetEditor.getText();
+        EXPECT_EQ (shown, c.shown);
+        typeOffsetAndReturn (shown, 0.9f, c.value);
+        EXPECT_NEAR (valueOf (processor.seqOffsetParam), c.value, 1e-6f) << shown;
+    }
+
+    typeOffsetAndReturn ("12.5", 0.9f, (12.5f + 1024.0f) / 2048.0f);
+    EXPECT_NEAR (valueOf (processor.seqOffsetParam), (12.5f + 1024.0f) / 2048.0f, 1e-6f);
+    waitTicks();
+    EXPECT_EQ (editor->seqOffsetEditor.getText(), "+13");
 }
 
 TEST_F (EditorTimer, PanelTogglesSwapAndCloseThePanels)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ScopedLocale.h"
 #include "engine/MainAudioProcessor.h"
 #include "framework/AudioParameterFloatVantrel.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <set>
@@ -19,10 +22,17 @@ namespace
         return p.getValueForText (juce::String::fromUTF8 (text.c_str()));
     }
 
+    /** The text as typed with a decimal comma: "1,5 kHz" for "1.5 kHz". */
+    std::string withDecimalComma (std::string text)
+    {
+        std::replace (text.begin(), text.end(), '.', ',');
+        return text;
+    }
+
     /** Every text the parameter shows over a fine sweep of its values must read back, through the host's call, as
-        a value that shows the same text. An empty text (a choice index without a name) cannot be read: the value
-        stays. Before each read the parameter holds a value with another text, so that a text that is not read at
-        all cannot pass for one that is. */
+        a value that shows the same text, and so must the text typed with a decimal comma. An empty text (a choice
+        index without a name) cannot be read: the value stays. Before each read the parameter holds a value with
+        another text, so that a text that is not read at all cannot pass for one that is. */
     void expectEveryTextReadsBack (juce::AudioProcessorParameter& p)
     {
         std::set<std::string> seen;
@@ -34,18 +44,41 @@ namespace
                 continue;
 
             const float other = p.getText (0.0f, 1024).toStdString() == text ? 1.0f : 0.0f;
-            p.setValue (other);
-            const float read = valueForTypedText (p, text);
-            if (text.empty())
-                EXPECT_EQ (read, p.getValue());
-            else
-                EXPECT_EQ (p.getText (read, 1024).toStdString(), text) << "read as " << read;
+            for (const auto& typed : { text, withDecimalComma (text) })
+            {
+                p.setValue (other);
+                const float read = valueForTypedText (p, typed);
+                if (text.empty())
+                    EXPECT_EQ (read, p.getValue());
+                else
+                    EXPECT_EQ (p.getText (read, 1024).toStdString(), text) << "'" << typed << "' read as " << read;
+            }
         }
         EXPECT_GT (seen.size(), 1u);
     }
+
+    /** The texts that the parameter shows over a sweep of its values in the current locale are the ones it shows
+        in the "C" locale. */
+    void expectTheTextsOfTheCLocale (juce::AudioProcessorParameter& p)
+    {
+        constexpr int steps = 1 << 12;
+        auto textAt = [&] (int i) { return p.getText ((float) i / (float) steps, 1024).toStdString(); };
+
+        std::vector<std::string> inC;
+        {
+            const testlocale::ScopedLocale c ("C");
+            for (int i = 0; i <= steps; ++i)
+                inC.push_back (textAt (i));
+        }
+        for (int i = 0; i <= steps; ++i)
+            ASSERT_EQ (textAt (i), inC[(size_t) i]) << "at " << i << " / " << steps;
+    }
+
+    using ParameterValueTextInCommaLocale = testlocale::InCommaDecimalLocale<::testing::Test>;
 } // namespace
 
-TEST (ParameterValueText, EveryKind)
+/** The text of each display kind for a few values, in the current locale. */
+static void expectTheTextOfEveryKind()
 {
     struct Case
     {
@@ -158,6 +191,21 @@ TEST (ParameterValueText, EveryKind)
     }
 }
 
+TEST (ParameterValueText, EveryKind)
+{
+    expectTheTextOfEveryKind();
+}
+
+TEST_F (ParameterValueTextInCommaLocale, EveryKind)
+{
+    expectTheTextOfEveryKind();
+
+    // The texts leave the thread in the host's locale, whose decimal separator is a comma.
+    char own[8] = {};
+    std::snprintf (own, sizeof (own), "%.1f", 1.5);
+    EXPECT_STREQ (own, "1,5");
+}
+
 TEST (ParameterValueText, DurationToText)
 {
     const juce::AudioParameterFloatVantrel p ("id", "Name", 0.0f, 1.0f, 0.0f, duration, "");
@@ -222,9 +270,15 @@ namespace
             throw std::runtime_error (id);
         }
 
+        /** Texts as the parameters show them, with or without unit, in any case and spacing, with a decimal point
+            or comma, and bare numbers in the units shown, land where they read. */
+        void expectTypedTextsToLand();
+
         juce::ScopedJuceInitialiser_GUI juceInit;
         MainAudioProcessor processor;
     };
+
+    using ProductParametersInCommaLocale = testlocale::InCommaDecimalLocale<ProductParameters>;
 } // namespace
 
 TEST_F (ProductParameters, EveryParameterReadsItsOwnTextsBack)
@@ -236,10 +290,31 @@ TEST_F (ProductParameters, EveryParameterReadsItsOwnTextsBack)
     }
 }
 
+// A host that runs in the user's locale may have a decimal comma there: the texts keep their decimal point, and
+// both forms read.
+TEST_F (ProductParametersInCommaLocale, EveryParameterShowsTheTextsOfTheCLocaleAndReadsThemBack)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        SCOPED_TRACE (parameter->getName (100).toStdString());
+        expectTheTextsOfTheCLocale (*parameter);
+        expectEveryTextReadsBack (*parameter);
+    }
+}
+
 TEST_F (ProductParameters, TypedTextLandsWhereItReads)
 {
-    // Texts as the parameters show them, with or without unit, in any case and spacing, and bare numbers in the
-    // units shown. Either the value or the text it shows afterwards is given.
+    expectTypedTextsToLand();
+}
+
+TEST_F (ProductParametersInCommaLocale, TypedTextLandsWhereItReads)
+{
+    expectTypedTextsToLand();
+}
+
+void ProductParameters::expectTypedTextsToLand()
+{
+    // Either the value or the text it shows afterwards is given.
     struct Case
     {
         const char* id;
@@ -256,6 +331,11 @@ TEST_F (ProductParameters, TypedTextLandsWhereItReads)
         { "hp_freq", "5 Hz", nullptr, 0.0f },  { "hp_freq", "25 kHz", nullptr, 1.0f }, { "hp_freq", "3 sec", nullptr, 0.0f },
         { "lfo1_speed", "3 sec", "3 sec" },    { "lfo1_speed", "4 sec", "4 sec" },   { "lfo1_speed", "0.30 Hz", "0.30 Hz" },
         { "lfo1_speed", "2", "2.00 Hz" },      { "lfo2_speed", "1 minute", nullptr, 0.0f },
+
+        { "hp_freq", "1,5 kHz", "1.5 kHz" },   { "hp_freq", "1,0 kHz", "1.0 kHz" },  { "lp_freq", "19,0 kHz", "19.0 kHz" },
+        { "hp_freq", "20,0 Hz", "20.0 Hz" },   { "hp_freq", "0,5k", "500 Hz" },      { "lfo1_speed", "0,80 Hz", "0.80 Hz" },
+        { "lfo1_speed", "5,0 Hz", "5.0 Hz" },  { "lfo2_speed", ",5", "0.50 Hz" },    { "lfo2_speed", "1,", "1.00 Hz" },
+        { "inertia", "12,5 %", "13 %" },       { "lfo1_phase", "+12,5", "+13 " },    { "lfo1_mode", "1,5 bars", "1.5 bars" },
 
         { "hp_reso", "50 %", nullptr, 0.5f },  { "hp_reso", "50", nullptr, 0.5f },   { "lp_reso", "50%", nullptr, 0.5f },
         { "inertia", "12.5", "13 %" },         { "srnd_hpf", "150 %", nullptr, 1.0f }, { "srnd_lpf", "-3 %", nullptr, 0.0f },
@@ -287,7 +367,8 @@ TEST_F (ProductParameters, TypedTextLandsWhereItReads)
 TEST_F (ProductParameters, TextThatCannotBeReadKeepsTheValue)
 {
     const char* const junk[] = { "", "   ", "abc", "nan", "inf", "-inf", "1e999", "5 5", "+-3", "+ 3", "0x10",
-                                 "50 % more", "%", "k", "Hz", "kHz", "sec", "12 dB", "3 weeks", "On Off" };
+                                 "50 % more", "%", "k", "Hz", "kHz", "sec", "12 dB", "3 weeks", "On Off",
+                                 ",", "+,", "1,5,0", "1.5,0", "1,,5", ",,5", "1 ,5", "1, 5", "5,0,1 kHz" };
 
     for (auto* parameter : processor.getParameters())
     {

@@ -1,6 +1,7 @@
 // vantrel_host: loads a VST3 bundle by path through JUCE's VST3 hosting and lists, sets, saves, renders, times or
 // shows it.
 // Run with --help for the command line. Output is TSV, one record per line, the record's kind first.
+// Like a desktop host it runs in the user's locale; its own numbers are written as in the "C" locale all the same.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,9 +11,12 @@
 #include "HostPlayHead.h"
 #include "ThreadCpuClock.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <locale.h>
 #include <optional>
 
 namespace
@@ -158,6 +162,19 @@ std::optional<Options> parse (int argc, char** argv, juce::String& error)
     return options;
 }
 
+/** printf to standard output with the numbers as in the "C" locale, whatever locale the host runs in: the records
+    are read by programs. */
+void printRecord (const char* pattern, ...)
+{
+    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
+    const locale_t previous = uselocale (cLocale);
+    va_list args;
+    va_start (args, pattern);
+    std::vprintf (pattern, args);
+    va_end (args);
+    uselocale (previous);
+}
+
 juce::String idOf (juce::AudioProcessorParameter& parameter)
 {
     if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
@@ -189,7 +206,7 @@ juce::String layoutName (const juce::AudioChannelSet& set)
 void listParameters (juce::AudioPluginInstance& instance)
 {
     for (auto* parameter : instance.getParameters())
-        std::printf ("param\t%d\t%s\t%s\t%.9g\t%.9g\t%s\n", parameter->getParameterIndex(), idOf (*parameter).toRawUTF8(),
+        printRecord ("param\t%d\t%s\t%s\t%.9g\t%.9g\t%s\n", parameter->getParameterIndex(), idOf (*parameter).toRawUTF8(),
                      parameter->getName (1024).toRawUTF8(), (double) parameter->getDefaultValue(),
                      (double) parameter->getValue(), parameter->getText (parameter->getValue(), 1024).toRawUTF8());
 }
@@ -308,7 +325,7 @@ juce::String render (juce::AudioPluginInstance& instance, const Options& options
                 sumOfSquares += (double) audio.getSample (c, n) * audio.getSample (c, n);
         const double seconds = audio.getNumSamples() / rate;
         const double samples = (double) audio.getNumChannels() * audio.getNumSamples();
-        std::printf ("time\t%.3f\t%.3f\t%.4f\t%.6g\n", cpuSeconds * 1000.0, seconds, seconds > 0.0 ? cpuSeconds * 1000.0 / seconds : 0.0,
+        printRecord ("time\t%.3f\t%.3f\t%.4f\t%.6g\n", cpuSeconds * 1000.0, seconds, seconds > 0.0 ? cpuSeconds * 1000.0 / seconds : 0.0,
                      samples > 0.0 ? std::sqrt (sumOfSquares / samples) : 0.0);
     }
     if (options.render == juce::File())
@@ -422,6 +439,9 @@ int main (int argc, char** argv)
             std::fputs (helpText, stdout);
             return 0;
         }
+
+    // The user's locale, as a desktop host takes it: the plug-in's texts must not depend on it.
+    std::setlocale (LC_ALL, "");
 
     juce::String error;
     const auto options = parse (argc, argv, error);
