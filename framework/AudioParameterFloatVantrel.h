@@ -98,8 +98,9 @@ public:
     /** The normalised value that typed text stands for: the inverse of getTextForValue(). Reads the texts the
         parameter shows, with or without the unit and in any case ("632 Hz", "632hz", "5.0 kHz", "5k", "3 sec",
         "+25", "12 dB/oct", "OFF"), and a bare number in the units shown ("632", "50"), with a decimal point or,
-        in any locale, a decimal comma ("1,5 kHz"). A text the parameter shows reads as a value that shows that
-        same text. Nothing for text that cannot be read, or for an empty text. */
+        where the host runs in a locale that writes a decimal comma, with a comma ("1,5 kHz"). A text the
+        parameter shows reads as a value that shows that same text. Nothing for text that cannot be read, or for
+        an empty text. */
     std::optional<float> getValueFromText (const std::string& text) const;
 
     //==============================================================================

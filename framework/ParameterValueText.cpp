@@ -25,12 +25,10 @@ namespace
         as JUCE's own number texts do. */
     std::string format (const char* pattern, ...)
     {
-        char text[256] = {};
         va_list args;
         va_start (args, pattern);
-        vantrel::platform::formatInCLocale (text, sizeof (text), pattern, args);
+        std::string result = vantrel::platform::formatInCLocale (pattern, args);
         va_end (args);
-        std::string result (text);
         if (result.size() > maxTextBytes)
             result.resize (maxTextBytes);
         return result;
@@ -81,8 +79,8 @@ namespace
     }
 
     /** text with a decimal comma in the number at its start made a decimal point, as typed where the locale writes
-        one ("1,5 kHz" for "1.5 kHz", ",5" for ".5"). The texts never group digits, so a comma right after the
-        whole part can only be the decimal separator; any other comma stays, and such a text reads as nothing. */
+        one ("1,5 kHz" for "1.5 kHz", ",5" for ".5"). In such a locale a comma right after the whole part is the
+        decimal separator; any other comma stays, and such a text reads as nothing. */
     std::string withDecimalPoint (std::string text)
     {
         size_t i = 0;
@@ -320,7 +318,12 @@ std::string AudioParameterFloatVantrel::getTextForValue (float v) const
 
 std::optional<float> AudioParameterFloatVantrel::getValueFromText (const std::string& text) const
 {
-    const std::string pointed = withDecimalPoint (text);
+    // Where the host runs in a locale that writes a decimal comma, users type "1,5 kHz" for the "1.5 kHz" shown: the
+    // comma reads as the point. Elsewhere a comma is no decimal separator ("1,000" may be a thousand), and such text
+    // reads as nothing, as it always has.
+    const bool decimalComma = vantrel::platform::decimalSeparator() == ",";
+    auto asTyped = [decimalComma] (const std::string& t) { return decimalComma ? withDecimalPoint (t) : t; };
+    const std::string pointed = asTyped (text);
     const std::string typed = squeeze (pointed);
     if (typed.empty())
         return {};
@@ -330,7 +333,7 @@ std::optional<float> AudioParameterFloatVantrel::getValueFromText (const std::st
         // A choice reads its names; an index without a name shows an empty text, which reads as nothing.
         const int lastIndex = numSteps < 2 ? 0 : numSteps - 1;
         for (size_t i = 0; i < choiceNames.size() && (int) i <= lastIndex; ++i)
-            if (squeeze (withDecimalPoint (choiceNames[i])) == typed)
+            if (squeeze (asTyped (choiceNames[i])) == typed)
                 return numSteps < 2 ? 0.0f : (float) i / (float) (numSteps - 1);
         return {};
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <langinfo.h>
 #include <locale.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -64,13 +65,34 @@ double readDecimal (const std::string& text)
     return strtod_l (text.c_str(), nullptr, cLocale());
 }
 
-int formatInCLocale (char* text, size_t size, const char* pattern, va_list args)
+std::string formatInCLocale (const char* pattern, va_list args)
 {
+    va_list again;
+    va_copy (again, args);
+
     // The thread's own locale while the text is printed: setlocale() would change it for every thread.
     const locale_t previous = uselocale (cLocale());
-    const int length = std::vsnprintf (text, size, pattern, args);
+    char text[256];
+    const int length = std::vsnprintf (text, sizeof (text), pattern, args);
+    std::string result;
+    if (length >= (int) sizeof (text))
+    {
+        result.resize ((size_t) length);
+        std::vsnprintf (result.data(), (size_t) length + 1, pattern, again);
+    }
+    else if (length > 0)
+    {
+        result.assign (text, (size_t) length);
+    }
     uselocale (previous);
-    return length;
+
+    va_end (again);
+    return result;
+}
+
+std::string decimalSeparator()
+{
+    return nl_langinfo (RADIXCHAR);
 }
 
 } // namespace vantrel::platform

@@ -29,8 +29,12 @@ std::string utcTimestamp (long long secondsSinceEpoch);
 double readDecimal (const std::string& text);
 
 /** vsnprintf as in the "C" locale: a decimal point, whatever locale the process or the calling thread has set (a
-    host may have set the user's, whose decimal separator may be a comma). The calling thread's locale is the same
-    afterwards, and no other thread's changes. */
-int formatInCLocale (char* text, size_t size, const char* pattern, va_list args);
+    host may have set the user's, whose decimal separator may be a comma). The whole text, of any length. The
+    calling thread's locale is the same afterwards, and no other thread's changes. */
+std::string formatInCLocale (const char* pattern, va_list args);
+
+/** The decimal separator of the locale the calling thread runs in: "." in the "C" locale, "," where the host has
+    set a locale that writes numbers with a decimal comma (the user's, with setlocale (LC_ALL, "")). */
+std::string decimalSeparator();
 
 } // namespace vantrel::platform

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -30,10 +31,11 @@ namespace
     }
 
     /** Every text the parameter shows over a fine sweep of its values must read back, through the host's call, as
-        a value that shows the same text, and so must the text typed with a decimal comma. An empty text (a choice
-        index without a name) cannot be read: the value stays. Before each read the parameter holds a value with
-        another text, so that a text that is not read at all cannot pass for one that is. */
-    void expectEveryTextReadsBack (juce::AudioProcessorParameter& p)
+        a value that shows the same text, and so must the text typed with a decimal comma in a locale that writes
+        one. An empty text (a choice index without a name) cannot be read: the value stays. Before each read the
+        parameter holds a value with another text, so that a text that is not read at all cannot pass for one that
+        is. */
+    void expectEveryTextReadsBack (juce::AudioProcessorParameter& p, bool alsoWithDecimalComma = false)
     {
         std::set<std::string> seen;
         constexpr int steps = 1 << 15;
@@ -44,7 +46,10 @@ namespace
                 continue;
 
             const float other = p.getText (0.0f, 1024).toStdString() == text ? 1.0f : 0.0f;
-            for (const auto& typed : { text, withDecimalComma (text) })
+            std::vector<std::string> typedForms { text };
+            if (alsoWithDecimalComma && withDecimalComma (text) != text)
+                typedForms.push_back (withDecimalComma (text));
+            for (const auto& typed : typedForms)
             {
                 p.setValue (other);
                 const float read = valueForTypedText (p, typed);
@@ -270,9 +275,10 @@ namespace
             throw std::runtime_error (id);
         }
 
-        /** Texts as the parameters show them, with or without unit, in any case and spacing, with a decimal point
-            or comma, and bare numbers in the units shown, land where they read. */
-        void expectTypedTextsToLand();
+        /** Texts as the parameters show them, with or without unit, in any case and spacing, and bare numbers in
+            the units shown, land where they read; typed with a decimal comma, they land likewise in a locale that
+            writes one (decimalComma), and elsewhere they read as nothing. */
+        void expectTypedTextsToLand (bool decimalComma);
 
         juce::ScopedJuceInitialiser_GUI juceInit;
         MainAudioProcessor processor;
@@ -298,21 +304,21 @@ TEST_F (ProductParametersInCommaLocale, EveryParameterShowsTheTextsOfTheCLocaleA
     {
         SCOPED_TRACE (parameter->getName (100).toStdString());
         expectTheTextsOfTheCLocale (*parameter);
-        expectEveryTextReadsBack (*parameter);
+        expectEveryTextReadsBack (*parameter, true);
     }
 }
 
 TEST_F (ProductParameters, TypedTextLandsWhereItReads)
 {
-    expectTypedTextsToLand();
+    expectTypedTextsToLand (false);
 }
 
 TEST_F (ProductParametersInCommaLocale, TypedTextLandsWhereItReads)
 {
-    expectTypedTextsToLand();
+    expectTypedTextsToLand (true);
 }
 
-void ProductParameters::expectTypedTextsToLand()
+void ProductParameters::expectTypedTextsToLand (bool decimalComma)
 {
     // Either the value or the text it shows afterwards is given.
     struct Case
@@ -332,11 +338,6 @@ void ProductParameters::expectTypedTextsToLand()
         { "lfo1_speed", "3 sec", "3 sec" },    { "lfo1_speed", "4 sec", "4 sec" },   { "lfo1_speed", "0.30 Hz", "0.30 Hz" },
         { "lfo1_speed", "2", "2.00 Hz" },      { "lfo2_speed", "1 minute", nullptr, 0.0f },
 
-        { "hp_freq", "1,5 kHz", "1.5 kHz" },   { "hp_freq", "1,0 kHz", "1.0 kHz" },  { "lp_freq", "19,0 kHz", "19.0 kHz" },
-        { "hp_freq", "20,0 Hz", "20.0 Hz" },   { "hp_freq", "0,5k", "500 Hz" },      { "lfo1_speed", "0,80 Hz", "0.80 Hz" },
-        { "lfo1_speed", "5,0 Hz", "5.0 Hz" },  { "lfo2_speed", ",5", "0.50 Hz" },    { "lfo2_speed", "1,", "1.00 Hz" },
-        { "inertia", "12,5 %", "13 %" },       { "lfo1_phase", "+12,5", "+13 " },    { "lfo1_mode", "1,5 bars", "1.5 bars" },
-
         { "hp_reso", "50 %", nullptr, 0.5f },  { "hp_reso", "50", nullptr, 0.5f },   { "lp_reso", "50%", nullptr, 0.5f },
         { "inertia", "12.5", "13 %" },         { "srnd_hpf", "150 %", nullptr, 1.0f }, { "srnd_lpf", "-3 %", nullptr, 0.0f },
 
@@ -352,7 +353,16 @@ void ProductParameters::expectTypedTextsToLand()
         { "link", "On", nullptr, 1.0f },       { "link", "off", nullptr, 0.0f },     { "link", "1", nullptr, 1.0f },
     };
 
-    for (const auto& c : cases)
+    // With a decimal comma: "1,000 Hz" is one hertz where the comma is the decimal separator.
+    const Case withComma[] = {
+        { "hp_freq", "1,5 kHz", "1.5 kHz" },   { "hp_freq", "1,0 kHz", "1.0 kHz" },  { "lp_freq", "19,0 kHz", "19.0 kHz" },
+        { "hp_freq", "20,0 Hz", "20.0 Hz" },   { "hp_freq", "0,5k", "500 Hz" },      { "lfo1_speed", "0,80 Hz", "0.80 Hz" },
+        { "lfo1_speed", "5,0 Hz", "5.0 Hz" },  { "lfo2_speed", ",5", "0.50 Hz" },    { "lfo2_speed", "1,", "1.00 Hz" },
+        { "inertia", "12,5 %", "13 %" },       { "lfo1_phase", "+12,5", "+13 " },    { "lfo1_mode", "1,5 bars", "1.5 bars" },
+        { "hp_freq", "1,000 Hz", "20.0 Hz" },
+    };
+
+    auto expectToLand = [this] (const Case& c)
     {
         auto& parameter = byID (c.id);
         parameter.setValue (0.6f);
@@ -361,6 +371,21 @@ void ProductParameters::expectTypedTextsToLand()
             EXPECT_EQ (parameter.getText (read, 1024), c.expectedText) << c.id << " '" << c.typed << "'";
         else
             EXPECT_EQ (read, c.expectedValue) << c.id << " '" << c.typed << "'";
+    };
+    for (const auto& c : cases)
+        expectToLand (c);
+    for (const auto& c : withComma)
+    {
+        if (decimalComma)
+        {
+            expectToLand (c);
+        }
+        else
+        {
+            auto& parameter = byID (c.id);
+            parameter.setValue (0.6f);
+            EXPECT_EQ (valueForTypedText (parameter, c.typed), 0.6f) << c.id << " '" << c.typed << "'";
+        }
     }
 }
 

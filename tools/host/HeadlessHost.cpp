@@ -10,13 +10,13 @@
 #include "FactoryInfo.h"
 #include "HostPlayHead.h"
 #include "ThreadCpuClock.h"
+#include "platform/Platform.h"
 
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
-#include <locale.h>
 #include <optional>
 
 namespace
@@ -166,13 +166,10 @@ std::optional<Options> parse (int argc, char** argv, juce::String& error)
     are read by programs. */
 void printRecord (const char* pattern, ...)
 {
-    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
-    const locale_t previous = uselocale (cLocale);
     va_list args;
     va_start (args, pattern);
-    std::vprintf (pattern, args);
+    std::fputs (vantrel::platform::formatInCLocale (pattern, args).c_str(), stdout);
     va_end (args);
-    uselocale (previous);
 }
 
 juce::String idOf (juce::AudioProcessorParameter& parameter)
