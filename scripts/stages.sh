@@ -129,7 +129,7 @@ stage_gtest() {
         $((${disabled:-0} + ${skipped:-0}))
     local test why
     while IFS=$'\t' read -r test why; do
-        [ -n "$test" ] && stage_record_not_run "$test" "$why"
+        if [ -n "$test" ]; then stage_record_not_run "$test" "$why"; fi
     done <<< "$skips"
 }
 
