@@ -9,7 +9,7 @@
 
 // Loading and saving a state chunk that carries what the plug-in does not know (a damaged or padded project): many
 // attributes, or one long value written as character references. The time must grow linearly with the chunk's size.
-// Arguments: the number of extra attributes, or of references.
+// Arguments: the number of extra attributes ("attributes"), or of references ("references").
 
 namespace
 {
@@ -54,19 +54,22 @@ juce::MemoryBlock escapedChunk (MainAudioProcessor& processor, int references)
 }
 } // namespace
 
+using ChunkMaker = juce::MemoryBlock (*) (MainAudioProcessor&, int);
+
 // setStateInformation of the chunk.
-static void BM_StateChunkLoad (benchmark::State& state)
+static void BM_StateChunkLoad (benchmark::State& state, ChunkMaker makeChunk)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     MainAudioProcessor processor;
-    const auto chunk = bloatedChunk (processor, (int) state.range (0));
+    const auto chunk = makeChunk (processor, (int) state.range (0));
 
     for (auto _ : state)
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
     state.counters["chunk_bytes"] = (double) chunk.getSize();
 }
-BENCHMARK (BM_StateChunkLoad)->Arg (40000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_StateChunkLoad, attributes, bloatedChunk)->Arg (40000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_StateChunkLoad, references, escapedChunk)->Arg (100000)->Arg (400000)->Unit (benchmark::kMillisecond);
 
 // getStateInformation after loading the chunk: the extra attributes are written back.
 static void BM_StateChunkSave (benchmark::State& state)
@@ -84,12 +87,13 @@ static void BM_StateChunkSave (benchmark::State& state)
 }
 BENCHMARK (BM_StateChunkSave)->Arg (40000)->Arg (100000)->Unit (benchmark::kMillisecond);
 
-// Load the chunk, save it, and load the saved chunk into a second instance.
-static void BM_StateChunkLoadSaveReload (benchmark::State& state)
+// Load the chunk, save it (a value's characters that need it are written back as references), and load the saved
+// chunk into a second instance.
+static void BM_StateChunkLoadSaveReload (benchmark::State& state, ChunkMaker makeChunk)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     MainAudioProcessor first, second;
-    const auto chunk = bloatedChunk (first, (int) state.range (0));
+    const auto chunk = makeChunk (first, (int) state.range (0));
     juce::MemoryBlock saved;
 
     for (auto _ : state)
@@ -101,38 +105,7 @@ static void BM_StateChunkLoadSaveReload (benchmark::State& state)
 
     state.counters["chunk_bytes"] = (double) chunk.getSize();
 }
-BENCHMARK (BM_StateChunkLoadSaveReload)->Arg (40000)->Arg (100000)->Unit (benchmark::kMillisecond);
-
-// setStateInformation of the chunk with one value of many character references.
-static void BM_StateChunkLoadEscaped (benchmark::State& state)
-{
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    MainAudioProcessor processor;
-    const auto chunk = escapedChunk (processor, (int) state.range (0));
-
-    for (auto _ : state)
-        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-
-    state.counters["chunk_bytes"] = (double) chunk.getSize();
-}
-BENCHMARK (BM_StateChunkLoadEscaped)->Arg (100000)->Arg (400000)->Unit (benchmark::kMillisecond);
-
-// Load the chunk with one value of many character references, save it (each character is written back as a
-// reference), and load the saved chunk into a second instance.
-static void BM_StateChunkLoadSaveReloadEscaped (benchmark::State& state)
-{
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    MainAudioProcessor first, second;
-    const auto chunk = escapedChunk (first, (int) state.range (0));
-    juce::MemoryBlock saved;
-
-    for (auto _ : state)
-    {
-        first.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        first.getStateInformation (saved);
-        second.setStateInformation (saved.getData(), (int) saved.getSize());
-    }
-
-    state.counters["chunk_bytes"] = (double) chunk.getSize();
-}
-BENCHMARK (BM_StateChunkLoadSaveReloadEscaped)->Arg (100000)->Arg (400000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_StateChunkLoadSaveReload, attributes, bloatedChunk)
+    ->Arg (40000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_StateChunkLoadSaveReload, references, escapedChunk)
+    ->Arg (100000)->Arg (400000)->Unit (benchmark::kMillisecond);
