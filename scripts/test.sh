@@ -12,6 +12,7 @@ stages_begin
 if stage_build "64-bit build" "$here/scripts/build.sh" --profile-guided "$here/build"; then
     stage_ctest "64-bit tests" "$here/build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 fi
+stage_step "missing-tool check (summary and CI)" "$here/tests/stages/check-not-run.sh" "$here/build-not-run-check"
 stage_script "i386 stages" "$here/scripts/test-i386.sh"
 stage_script "sanitizer stages" "$here/scripts/test-sanitizers.sh"
 stages_end
