@@ -3,20 +3,20 @@
 # With --profile-guided the product's sources are optimised with a profile of the benchmark settings (see
 # VANTREL_PROFILE_USE in CMakeLists.txt): the training folder <build-dir>-profile is built and its training run
 # made first, each time, so that the profile follows the sources.
-# Usage: scripts/build.sh [--profile-guided] [--target TARGET]... [build-dir] [extra cmake arguments...]
+# With --configure-only a new build folder is configured and nothing is built (the checks of generated commands).
+# Usage: scripts/build.sh [--profile-guided | --configure-only] [--target TARGET]... [build-dir] [extra cmake arguments...]
 # Jobs: CMAKE_BUILD_PARALLEL_LEVEL when set, else one per core.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 profile_guided=0
+configure_only=0
 targets=()
-while [ "${1:-}" = --target ] || [ "${1:-}" = --profile-guided ]; do
-    if [ "$1" = --profile-guided ]; then
-        profile_guided=1
-        shift
-    else
-        targets+=(--target "$2")
-        shift 2
-    fi
+while [ "${1:-}" = --target ] || [ "${1:-}" = --profile-guided ] || [ "${1:-}" = --configure-only ]; do
+    case "$1" in
+        --profile-guided) profile_guided=1; shift ;;
+        --configure-only) configure_only=1; shift ;;
+        *) targets+=(--target "$2"); shift 2 ;;
+    esac
 done
 build_dir=${1:-"$here/build"}
 shift || true
@@ -31,6 +31,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
 fi
+[ "$configure_only" = 0 ] || exit 0
 if [ "$profile_guided" = 1 ]; then
     # The training folder lies beside the build folder, at the same depth, so that the compiler cache serves JUCE's
     # objects to both. Its training run always starts from an empty profile.

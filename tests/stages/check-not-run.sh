@@ -8,16 +8,14 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 dir=${1:-"$here/build-not-run-check"}
-source "$here/scripts/ccache-env.sh"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 rm -rf "$dir"
-# The compiler cache as scripts/build.sh uses it, so that JUCE's helper tool folder is left as the builds leave it.
-if ! cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVANTREL_BUILD_BENCHMARKS=OFF \
-        -DVANTREL_VALGRIND=/nonexistent/valgrind -DVANTREL_XVFB_RUN=/nonexistent/xvfb-run > "$dir.log" 2>&1; then
-    cat "$dir.log"
+mkdir -p "$dir"
+if ! "$here/scripts/build.sh" --configure-only "$dir" -DVANTREL_BUILD_BENCHMARKS=OFF \
+        -DVANTREL_VALGRIND=/nonexistent/valgrind -DVANTREL_XVFB_RUN=/nonexistent/xvfb-run > "$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log"
     echo "FAILED: configuring $dir"
     exit 1
 fi

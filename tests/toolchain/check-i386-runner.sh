@@ -10,7 +10,6 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-"$here/build-i386-check"}
-source "$here/scripts/ccache-env.sh"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
@@ -22,13 +21,11 @@ check_choice() { # native ON|OFF, runner
     dir="$work/native-$native"
     echo "== VANTREL_I386_NATIVE=$native: runner $runner"
     rm -rf "$dir"
-    # The compiler cache as scripts/build.sh uses it: JUCE hands it on to the helper tool's shared build folder,
-    # which is then left as the other build folders leave it.
-    if ! cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-            -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i386.cmake" -DVANTREL_I386_NATIVE="$native" \
-            -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_INTERCHANGE_PEER_BUILD="$here/build" > "$dir.log" 2>&1; then
-        cat "$dir.log"
+    mkdir -p "$dir"
+    if ! "$here/scripts/build.sh" --configure-only "$dir" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i386.cmake" \
+            -DVANTREL_I386_NATIVE="$native" -DVANTREL_BUILD_BENCHMARKS=OFF \
+            -DVANTREL_INTERCHANGE_PEER_BUILD="$here/build" > "$dir/configure.log" 2>&1; then
+        cat "$dir/configure.log"
         fail "configuring with VANTREL_I386_NATIVE=$native"
         return
     fi
