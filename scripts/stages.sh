@@ -63,14 +63,16 @@ stage_build() {
 # stage_ctest NAME BUILD-DIR [CTEST ARGUMENTS...]: CTest's own closing count ("x% tests passed, F tests failed out
 # of T"), less the tests it lists as not run (skipped or disabled), which CTest counts as passed.
 stage_ctest() {
-    local name=$1 dir=$2 log status=0 line total failed skipped
+    local name=$1 dir=$2 log status=0 line total failed skipped skipped_tests
     shift 2
     log=$(mktemp)
     ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log" || status=$?
     line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-    skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .* \((Skipped|Disabled)\)$' "$log" || true)
+    # The tests CTest lists as not run (skipped or disabled), which it counts as passed.
+    skipped_tests=$(sed -nE 's/^[[:space:]]+[0-9]+ - (.*) \((Skipped|Disabled)\)$/\1/p' "$log")
+    skipped=$(grep -c . <<< "$skipped_tests" || true)
+    rm -f "$log"
     if [ -z "$line" ]; then
-        rm -f "$log"
         stage_record "$name" 0 1 0 "ctest ran no tests (exit status $status)"
         return 0
     fi
@@ -86,10 +88,10 @@ stage_ctest() {
                    after && test != "" { print test "\t" $0; test = ""; next }
                    { after = /: Skipped$/ }' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true)
     while IFS= read -r test; do
-        stage_record_not_run "$test" "$(awk -F'\t' -v t="$test" '$1 == t { print $2; exit }' <<< "$reasons")"
-    done < <(grep -E '^[[:space:]]+[0-9]+ - .* \((Skipped|Disabled)\)$' "$log" \
-             | sed -E 's/^[[:space:]]+[0-9]+ - (.*) \((Skipped|Disabled)\)$/\1/')
-    rm -f "$log"
+        if [ -n "$test" ]; then
+            stage_record_not_run "$test" "$(awk -F'\t' -v t="$test" '$1 == t { print $2; exit }' <<< "$reasons")"
+        fi
+    done <<< "$skipped_tests"
 }
 
 # stage_gtest NAME PROGRAM [ARGUMENTS...]: a GoogleTest program, counted from its XML report. A program that
